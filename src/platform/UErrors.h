@@ -1,0 +1,28 @@
+#pragma once
+// The one family of failures: every error the program raises carries its English message text.
+#include <stdexcept>
+#include <string>
+
+namespace verrandel {
+
+// Base of every exception the program throws on purpose. Code that can go on (a record, an
+// item, a command) catches this type and turns the message into a count, a log line or a status.
+class EVerrandelError : public std::runtime_error {
+public:
+    explicit EVerrandelError(const std::string& message) : std::runtime_error(message) {}
+    const std::string Message() const { return what(); }
+};
+
+// A failure reported by a database client library or server; the message is theirs.
+class EDatabaseError : public EVerrandelError {
+public:
+    using EVerrandelError::EVerrandelError;
+};
+
+// A file that cannot be read or written; the message names the file.
+class EFileError : public EVerrandelError {
+public:
+    using EVerrandelError::EVerrandelError;
+};
+
+}  // namespace verrandel
