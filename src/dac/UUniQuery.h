@@ -1,0 +1,91 @@
+#pragma once
+// A statement on a TUniConnection: SQL text with named parameters (":name"), executed or opened
+// as a forward-only result read in blocks of FetchRows. Values come back as provider views; the
+// readers turn them into text.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dac/UDacProvider.h"
+
+namespace verrandel {
+
+class TUniConnection;
+
+// Finds the named parameters of SQL text: ":name" outside quotes, quoted identifiers and
+// comments; "::" and ":=" are not parameters. Returns the names in order of occurrence
+// (repeated names repeat) and, in *positions, the byte offset and length of each occurrence.
+struct TParamOccurrence {
+    std::string Name;
+    size_t Offset = 0;
+    size_t Length = 0;
+};
+std::vector<TParamOccurrence> ParseSqlParams(std::string_view sql);
+
+class TUniQuery {
+public:
+    explicit TUniQuery(TUniConnection* connection = nullptr);
+    ~TUniQuery();
+    TUniQuery(const TUniQuery&) = delete;
+    TUniQuery& operator=(const TUniQuery&) = delete;
+
+    void SetConnection(TUniConnection* connection);   // closes and unprepares first
+    TUniConnection* Connection() const { return FConnection; }
+
+    // Setting the text closes the query, unprepares it and rebuilds Params (values of names
+    // that remain are kept).
+    void SetSql(const std::string& sql);
+    const std::string& Sql() const { return FSql; }
+    TDacParams& Params() { return FParams; }
+    TDacParam& ParamByName(std::string_view name) { return FParams.ParamByName(name); }
+
+    int FetchRows = 50;              // rows per round trip while reading, 1..65535
+    bool UniDirectional = true;      // forward-only reading (the only kind the layer offers)
+    bool TrimFixedChar = false;      // false: CHAR values keep their trailing blanks
+    bool RecordCountOnOpen = false;  // Open also counts the rows (one count query before reading)
+    TSpecificOptions SpecificOptions;  // "FetchAll": "False" reads on demand (the default)
+
+    void Prepare();
+    void Unprepare();
+    bool Prepared() const;
+
+    // Runs a statement that returns no rows; returns affected rows.
+    int64_t Execute();
+    // Runs the statement once per array element 0..rows-1 of the parameters.
+    int64_t ExecuteArray(size_t rows);
+
+    // Opens a result and moves to its first row (Eof when it has none).
+    void Open();
+    void Close();
+    bool Active() const { return FResult != nullptr; }
+    bool Eof() const { return FEof; }
+    void Next();
+    // 1-based number of the current row; 0 before the first.
+    int64_t RecNo() const { return FRecNo; }
+    // Rows of the open result counted at Open (RecordCountOnOpen); throws EDatabaseError
+    // "Record count is not available" when it was not counted.
+    int64_t RecordCount() const;
+
+    size_t FieldCount() const;
+    const TDacColumn& Column(size_t i) const;
+    // Index of the column with this name (case-insensitive), -1 when none.
+    int FindField(std::string_view name) const;
+    TDacFieldView Value(size_t i) const;
+
+private:
+    IDacStatement& Statement();
+    void BindParams();
+
+    TUniConnection* FConnection = nullptr;   // not owned
+    std::string FSql;
+    std::string FProviderSql;                // SQL with provider placeholders
+    std::vector<TParamOccurrence> FOccurrences;
+    TDacParams FParams;
+    std::unique_ptr<IDacStatement> FStatement;
+    std::unique_ptr<IDacResult> FResult;
+    bool FEof = true;
+    int64_t FRecNo = 0;
+    int64_t FRecordCount = -1;
+};
+
+}  // namespace verrandel
