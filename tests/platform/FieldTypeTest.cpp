@@ -5,20 +5,12 @@
 using namespace verrandel;
 
 TEST(FieldType, OrdinalsFollowTheFixedOrder) {
-    struct Case {
-        TFieldType type;
-        int ordinal;
-        const char* name;
-    };
+    struct Case { TFieldType type; int ordinal; const char* name; };
     const Case cases[] = {
-        {TFieldType::ftUnknown, 0, "ftUnknown"},
-        {TFieldType::ftString, 1, "ftString"},
-        {TFieldType::ftDate, 9, "ftDate"},
-        {TFieldType::ftBlob, 15, "ftBlob"},
-        {TFieldType::ftWideString, 24, "ftWideString"},
-        {TFieldType::ftOraClob, 31, "ftOraClob"},
-        {TFieldType::ftTimeStamp, 36, "ftTimeStamp"},
-        {TFieldType::ftWideMemo, 39, "ftWideMemo"},
+        {TFieldType::ftUnknown, 0, "ftUnknown"},     {TFieldType::ftString, 1, "ftString"},
+        {TFieldType::ftDate, 9, "ftDate"},           {TFieldType::ftBlob, 15, "ftBlob"},
+        {TFieldType::ftWideString, 24, "ftWideString"}, {TFieldType::ftOraClob, 31, "ftOraClob"},
+        {TFieldType::ftTimeStamp, 36, "ftTimeStamp"}, {TFieldType::ftWideMemo, 39, "ftWideMemo"},
         {TFieldType::ftTimeStampOffset, 49, "ftTimeStampOffset"},
         {TFieldType::ftSingle, 51, "ftSingle"},
     };
