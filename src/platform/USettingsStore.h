@@ -5,7 +5,8 @@
 // value names match without regard to case. Values that would not survive a plain line
 // (line breaks, blanks at the ends, a leading quote) are written in double quotes with
 // backslash escapes. Every change rewrites the file atomically; a new file gets mode 0600 and
-// its folder 0700. Operations are serialised within the process.
+// its folder 0700. Changes are serialised within the process and, through an advisory lock
+// file beside the store, between processes.
 #include <filesystem>
 #include <string>
 #include <vector>
