@@ -16,6 +16,7 @@
 
 namespace verrandel {
 
+// One object is used by one thread at a time; objects on the same file may live side by side.
 class TIniFile {
 public:
     explicit TIniFile(std::filesystem::path fileName);

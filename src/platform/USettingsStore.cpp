@@ -279,7 +279,8 @@ void TSettingsStore::DeleteKey(const std::string& key) {
 }
 
 std::vector<std::string> TSettingsStore::GetKeyNames(const std::string& key) const {
-    const std::string prefix = NormalizeKey(key) + "\\";
+    const std::string path = NormalizeKey(key);
+    const std::string prefix = path.empty() ? std::string() : path + "\\";
     std::vector<std::string> names;
     std::lock_guard lock(GStoreMutex);
     for (const auto& k : Load(FFileName)) {
@@ -358,6 +359,24 @@ std::vector<std::string> TSettingsStore::GetValueNames(const std::string& key) c
         }
     }
     return names;
+}
+
+int TSettingsStore::ReadInteger(const std::string& key, const std::string& name, int defaultValue) const {
+    std::string value;
+    return ReadString(key, name, value) ? StrToIntDef(value, defaultValue) : defaultValue;
+}
+
+void TSettingsStore::WriteInteger(const std::string& key, const std::string& name, int value) {
+    WriteString(key, name, std::to_string(value));
+}
+
+bool TSettingsStore::ReadBool(const std::string& key, const std::string& name, bool defaultValue) const {
+    std::string value;
+    return ReadString(key, name, value) ? StrToBoolDef(value, defaultValue) : defaultValue;
+}
+
+void TSettingsStore::WriteBool(const std::string& key, const std::string& name, bool value) {
+    WriteString(key, name, BoolToStr(value));
 }
 
 std::string RegReadString(const std::string& key, const std::string& name) {

@@ -28,7 +28,7 @@ public:
     void CreateKey(const std::string& key);
     // Removes the key with all its values and sub-keys.
     void DeleteKey(const std::string& key);
-    // Names of the direct sub-keys, in file order.
+    // Names of the direct sub-keys, in file order ("" lists the top-level keys).
     std::vector<std::string> GetKeyNames(const std::string& key) const;
 
     bool ValueExists(const std::string& key, const std::string& name) const;
@@ -37,6 +37,13 @@ public:
     // Creates the key when missing.
     void WriteString(const std::string& key, const std::string& name, const std::string& value);
     void DeleteValue(const std::string& key, const std::string& name);
+
+    // Typed forms over the string values: integers as decimal text, booleans "-1"/"0" (read by
+    // the usual text-to-boolean rule). A missing or unreadable value gives defaultValue.
+    int ReadInteger(const std::string& key, const std::string& name, int defaultValue) const;
+    void WriteInteger(const std::string& key, const std::string& name, int value);
+    bool ReadBool(const std::string& key, const std::string& name, bool defaultValue) const;
+    void WriteBool(const std::string& key, const std::string& name, bool value);
     // Value names of the key, in file order.
     std::vector<std::string> GetValueNames(const std::string& key) const;
 

@@ -98,6 +98,18 @@ TEST(SettingsStore, OverwritesAndDeletesValues) {
     store.DeleteValue("K", "a");
     EXPECT_FALSE(store.ValueExists("K", "A"));
     EXPECT_TRUE(store.ValueExists("K", "B"));
+
+    store.WriteBool("K", "Flag", true);
+    store.WriteInteger("K", "Port", 1521);
+    ASSERT_TRUE(store.ReadString("K", "Flag", value));
+    EXPECT_EQ(value, "-1");
+    EXPECT_TRUE(store.ReadBool("K", "flag", false));
+    EXPECT_EQ(store.ReadInteger("K", "PORT", 0), 1521);
+    EXPECT_EQ(store.ReadInteger("K", "B", 7), 2);
+    store.WriteString("K", "Junk", "abc");
+    EXPECT_EQ(store.ReadInteger("K", "Junk", 7), 7);
+    EXPECT_TRUE(store.ReadBool("K", "Missing", true));
+    EXPECT_FALSE(store.ReadBool("K", "Junk", false));
 }
 
 TEST(SettingsStore, SubKeysAreEnumeratedByPrefixAndDeletedWithTheirParent) {
