@@ -53,13 +53,25 @@ bool IsNethedland(std::string_view value, char decimalSeparator) {
         return false;
     }
     std::string_view after = value.substr(comma + 1);
-    if (after.empty()) {
+    // A "." after the comma makes the comma a thousands separator (1,234.5).
+    if (after.empty() || after.find('.') != std::string_view::npos) {
         return false;
     }
     if (after.size() == 3) {
         return value.substr(0, comma) == "0" || decimalSeparator == ',';
     }
     return after.find(',') == std::string_view::npos;
+}
+
+// The content of a value in single or double quotes; blanks around are dropped first.
+std::string Unquoted(std::string_view value) {
+    std::string_view trimmed = Trim(value);
+    if (trimmed.size() >= 2 && (trimmed.front() == '\'' || trimmed.front() == '"') &&
+        trimmed.back() == trimmed.front()) {
+        std::string inner = formats::Dequote(trimmed, trimmed.front());
+        return std::string(Trim(inner));
+    }
+    return std::string(value);
 }
 
 std::string TextAfter(std::string_view value, std::string_view marker) {
@@ -94,7 +106,9 @@ std::string_view NumberFormatName(TNumberFormat format) {
 TNumberFormatParser::TNumberFormatParser(const IFormatLocale& locale)
     : FDecimalSeparator(locale.DecimalSeparator()) {}
 
-TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view value) const {
+TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view quoted) const {
+    const std::string content = Unquoted(quoted);
+    const std::string_view value = content;
     if (IsNethedland(value, FDecimalSeparator)) {
         return TNumberFormat::nfNethedland;
     }
@@ -130,9 +144,11 @@ std::string TNumberFormatParser::ConvertNumber(std::string_view value, TNumberFo
     return result;
 }
 
-bool TNumberFormatParser::TryConvertNumber(std::string_view value, TNumberFormat format,
+bool TNumberFormatParser::TryConvertNumber(std::string_view quoted, TNumberFormat format,
                                            std::string_view target, std::string& result,
                                            std::string* error) const {
+    const std::string content = Unquoted(quoted);
+    const std::string_view value = content;
     // Both targets follow the same rules: the decimal separator of the result is always ".".
     (void)target;
     std::string r;
@@ -171,6 +187,7 @@ bool TNumberFormatParser::TryConvertNumber(std::string_view value, TNumberFormat
         }
         case TNumberFormat::nfDollar:
             r = TextAfter(value, "$");
+            ReplaceAll(r, ",", "");
             break;
         case TNumberFormat::nfNumberInt:
         case TNumberFormat::nfNumberLong: {

@@ -29,7 +29,7 @@ public:
     // The locale's decimal separator is read once, here.
     explicit TNumberFormatParser(const IFormatLocale& locale = SystemFormatLocale());
 
-    // Never nfUndefined.
+    // Never nfUndefined. A value in single or double quotes is judged by its content.
     TNumberFormat DetectNumberFormat(std::string_view value) const;
 
     // Plain decimal text of a value in the given notation; target "DB" or "SQL" (any text other
