@@ -271,6 +271,10 @@ TDateFormatParser::TPatternTraits& TDateFormatParser::Traits(const std::string& 
     return *FTraits.emplace(pattern, std::move(traits)).first->second;
 }
 
+TDateFormatParser::TPatternTraits& TDateFormatParser::CurrentTraits() {
+    return FCurrentTraits != nullptr ? *FCurrentTraits : Traits(FCurrentPattern);
+}
+
 std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_view columnPattern) {
     FCurrentValue.assign(value);
     if (value.empty()) {
@@ -282,13 +286,15 @@ std::string TDateFormatParser::ConvertValue(std::string_view value, std::string_
     } else {
         FCurrentPattern.assign(FDetector->DetectFormat(value));
     }
-    const TPatternTraits& traits = Traits(FCurrentPattern);
+    FCurrentTraits = &Traits(FCurrentPattern);
+    const TPatternTraits& traits = *FCurrentTraits;
     if (traits.Special) {
         ConvertSpecialValue();
     } else if (traits.Excel != 0) {
         ConvertExcelValue();
     }
     AfterConvertValue();
+    FCurrentTraits = nullptr;
     return FCurrentValue;
 }
 
@@ -311,7 +317,7 @@ void TDateFormatParser::ConvertExcelValue() {
 }
 
 void TDateFormatParser::NormalizeMonthNames() {
-    TPatternTraits& traits = Traits(FCurrentPattern);
+    TPatternTraits& traits = CurrentTraits();
     if (!traits.MonthCached) {
         if (!traits.MonthToken || !FTranslator.HasLocalMonthName(FCurrentValue)) {
             return;
@@ -322,7 +328,7 @@ void TDateFormatParser::NormalizeMonthNames() {
 }
 
 void TDateFormatParser::NormalizeAmPm() {
-    TPatternTraits& traits = Traits(FCurrentPattern);
+    TPatternTraits& traits = CurrentTraits();
     if (!traits.AmPmCached) {
         if (!traits.AmToken || !FTranslator.HasLocalAmPm(FCurrentValue)) {
             return;
@@ -333,7 +339,7 @@ void TDateFormatParser::NormalizeAmPm() {
 }
 
 void TDateFormatParser::NormalizeISODate() {
-    if (!Traits(FCurrentPattern).ISODate) {
+    if (!CurrentTraits().ISODate) {
         return;
     }
     static constexpr std::string_view kOpen = "ISODate(\"";
@@ -356,7 +362,7 @@ void TDateFormatParser::RemoveTrailingOffset(std::string& text) const {
 }
 
 void TDateFormatParser::NormalizeTimeZone() {
-    if (!Traits(FCurrentPattern).TimeZone) {
+    if (!CurrentTraits().TimeZone) {
         return;
     }
     RemoveTrailingOffset(FCurrentValue);
@@ -367,7 +373,7 @@ void TDateFormatParser::NormalizeTimeZone() {
 }
 
 void TDateFormatParser::NormalizeWeekday() {
-    const TPatternTraits& traits = Traits(FCurrentPattern);
+    const TPatternTraits& traits = CurrentTraits();
     if (!traits.Weekday) {
         return;
     }

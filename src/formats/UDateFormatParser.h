@@ -100,6 +100,7 @@ protected:
 private:
     struct TPatternTraits;
     TPatternTraits& Traits(const std::string& pattern);
+    TPatternTraits& CurrentTraits();
     const std::string& ResolvePattern(std::string_view columnPattern);
     const std::string* FindTranslated(std::string_view notation) const;
     void ConvertExcelValue();
@@ -117,6 +118,7 @@ private:
     std::unordered_map<std::string, bool> FSpecial;
     std::unordered_map<std::string, std::unique_ptr<TPatternTraits>> FTraits;
     std::unordered_map<std::string, std::vector<int>> FGroupPieces;
+    TPatternTraits* FCurrentTraits = nullptr;  // of FCurrentPattern while a value is converted
     std::string FLastColumnPattern;
     std::string FLastResolved;
     bool FHasLastResolved = false;

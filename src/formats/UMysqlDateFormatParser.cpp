@@ -38,6 +38,14 @@ std::string TMysqlDateFormatParser::TranslateFormat(std::string_view pattern) co
 
 std::string TMysqlDateFormatParser::GetStatementFormat(std::string_view pattern, TFieldType) {
     std::string r = NormalizeFormat(pattern);
+    // Spreadsheet forms in any case, as ConvertValue reads them.
+    if (formats::EqualsNoCase(r, kExcelDateTime) || formats::EqualsNoCase(r, kExcelDate) ||
+        formats::EqualsNoCase(r, kExcelTime)) {
+        r = formats::Upper(r);
+        ReplaceAll(r, formats::Upper(kExcelDateTime), kExcelDateTime);
+        ReplaceAll(r, formats::Upper(kExcelDate), kExcelDate);
+        ReplaceAll(r, formats::Upper(kExcelTime), kExcelTime);
+    }
     ReplaceAll(r, kExcelDateTime, "%Y-%m-%d %H:%i:%s");
     ReplaceAll(r, kExcelDate, "%Y-%m-%d");
     ReplaceAll(r, kExcelTime, "%H:%i:%s");

@@ -57,6 +57,7 @@ TEST(MysqlDateFormatParser, StatementFormatDropsZonesAndWeekdaysAndMovesTheMarke
         {"Excel DateTime", "%Y-%m-%d %H:%i:%s"},
         {"Excel Date", "%Y-%m-%d"},
         {"Excel Time", "%H:%i:%s"},
+        {"EXCEL DATETIME", "%Y-%m-%d %H:%i:%s"},
         {"%d/%m/%Y", "%d/%m/%Y"},
         {"hh24:mi:ss AM", "%H:%i:%s %p"},
     };
