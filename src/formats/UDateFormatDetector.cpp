@@ -105,18 +105,91 @@ const std::vector<std::string_view> kPatterns = {
 // Entries whose expressions are written out rather than built by the rule. Two of them carry
 // quirks that detection results depend on: any character separates the date of
 // yyyy.mm.dd hh24:mi:ss.fff, and dd-mm-yy hh24:mi reads the two-digit year first.
+// Characters a value must contain for an entry to match at all: a cheap test that spares most
+// expression runs. Each bit is a necessary condition only, so skipping never changes a result.
+enum : uint32_t {
+    kNeedDigit = 1u << 0,
+    kNeedBlank = 1u << 1,
+    kNeedSlash = 1u << 2,
+    kNeedDash = 1u << 3,
+    kNeedColon = 1u << 4,
+    kNeedDot = 1u << 5,
+    kNeedComma = 1u << 6,
+    kNeedUnderscore = 1u << 7,
+    kNeedT = 1u << 8,
+    kNeedZ = 1u << 9,
+};
+
+uint32_t CharacterBits(std::string_view text) {
+    uint32_t bits = 0;
+    for (char c : text) {
+        switch (c) {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                bits |= kNeedDigit;
+                break;
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\v':
+            case '\f':
+            case '\r':
+                bits |= kNeedBlank;
+                break;
+            case '/':
+                bits |= kNeedSlash;
+                break;
+            case '-':
+                bits |= kNeedDash;
+                break;
+            case ':':
+                bits |= kNeedColon;
+                break;
+            case '.':
+                bits |= kNeedDot;
+                break;
+            case ',':
+                bits |= kNeedComma;
+                break;
+            case '_':
+                bits |= kNeedUnderscore;
+                break;
+            case 'T':
+                bits |= kNeedT;
+                break;
+            case 'Z':
+                bits |= kNeedZ;
+                break;
+            default:
+                break;
+        }
+    }
+    return bits;
+}
+
 struct TFixedEntry {
     std::string_view Pattern;
     std::string_view Regex;
+    uint32_t Needs;
 };
 const TFixedEntry kFixedEntries[] = {
-    {"yyyymmdd", R"(^(19|20)(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)"},
+    {"yyyymmdd", R"(^(19|20)(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)", kNeedDigit},
     {"yyyy.mm.dd hh24:mi:ss.fff",
-     R"(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)"},
-    {"yyyy-mm", R"(^(\d{4})-(1[0-2]|0[0-9])$)"},
-    {"ISODate", R"(^ISODATE)"},
+     R"(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)",
+     kNeedDigit | kNeedBlank | kNeedColon | kNeedDot},
+    {"yyyy-mm", R"(^(\d{4})-(1[0-2]|0[0-9])$)", kNeedDigit | kNeedDash},
+    {"ISODate", R"(^ISODATE)", kNeedT},
     {"dd-mm-yy hh24:mi",
-     R"(^(\d{2})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)"},
+     R"(^(\d{2})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)",
+     kNeedDigit | kNeedDash | kNeedBlank | kNeedColon},
 };
 
 enum class TTokenKind { Number, Word, Separator };
@@ -215,6 +288,25 @@ std::string PatternToRegex(std::string_view pattern) {
     return regex;
 }
 
+namespace {
+
+// What the expression built by the rule requires of a value: every separator and literal letter,
+// and a digit for any number token.
+uint32_t RuleNeeds(std::string_view pattern) {
+    uint32_t needs = 0;
+    for (const TToken& token : Tokenize(pattern)) {
+        if (token.Kind == TTokenKind::Number) {
+            needs |= kNeedDigit;
+        } else if (token.Kind == TTokenKind::Separator || token.Text == "T" || token.Text == "Z" ||
+                   token.Text == "GMT" || token.Text == "UTC") {
+            needs |= CharacterBits(token.Text);
+        }
+    }
+    return needs;
+}
+
+}  // namespace
+
 const std::vector<std::string_view>& TDateFormatDetector::TablePatterns() {
     return kPatterns;
 }
@@ -224,19 +316,30 @@ TDateFormatDetector::TDateFormatDetector()
     FEntries.reserve(kPatterns.size());
     for (std::string_view pattern : kPatterns) {
         std::string regex;
+        uint32_t needs = 0;
         for (const auto& fixed : kFixedEntries) {
             if (fixed.Pattern == pattern) {
                 regex = fixed.Regex;
+                needs = fixed.Needs;
             }
         }
         if (regex.empty()) {
             regex = PatternToRegex(pattern);
+            needs = RuleNeeds(pattern);
         }
-        FEntries.push_back(TEntry{std::string(pattern), TRegex(regex)});
+        FEntries.push_back(TEntry{std::string(pattern), TRegex(regex), needs});
     }
 }
 
 std::string_view TDateFormatDetector::DetectFormat(std::string_view value) const {
+    return Detect(value, true);
+}
+
+std::string_view TDateFormatDetector::DetectFormatExhaustive(std::string_view value) const {
+    return Detect(value, false);
+}
+
+std::string_view TDateFormatDetector::Detect(std::string_view value, bool prefilter) const {
     std::string_view trimmed = Trim(value);
     FScratch.assign(trimmed);
     for (char& c : FScratch) {
@@ -248,8 +351,9 @@ std::string_view TDateFormatDetector::DetectFormat(std::string_view value) const
     if (FScratch.size() >= 2 && FScratch.front() == '\'' && FScratch.back() == '\'') {
         FScratch = Dequote(FScratch, '\'');
     }
+    const uint32_t has = prefilter ? CharacterBits(FScratch) : ~0u;
     for (const TEntry& entry : FEntries) {
-        if (entry.Regex.Search(FScratch)) {
+        if ((entry.Needs & ~has) == 0 && entry.Regex.Search(FScratch)) {
             return entry.Pattern;
         }
     }

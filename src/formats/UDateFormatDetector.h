@@ -2,6 +2,7 @@
 // Recognising the date pattern of a single text, and the bridge between the user's locale
 // (month names, AM/PM designators) and the English forms the patterns and databases expect.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,7 @@ public:
     struct TEntry {
         std::string Pattern;
         TRegex Regex;
+        uint32_t Needs;  // characters a value must contain to match (see CharacterBits)
     };
 
     // Compiles the ordered detection table.
@@ -59,11 +61,17 @@ public:
     // The view stays valid as long as the detector. Not thread-safe (shared match data).
     std::string_view DetectFormat(std::string_view value) const;
 
+    // The same result without the cheap character test that skips hopeless entries; for
+    // checking that test.
+    std::string_view DetectFormatExhaustive(std::string_view value) const;
+
     const std::vector<TEntry>& Entries() const { return FEntries; }
     // The table patterns in order, without expressions.
     static const std::vector<std::string_view>& TablePatterns();
 
 private:
+    std::string_view Detect(std::string_view value, bool prefilter) const;
+
     std::vector<TEntry> FEntries;
     TRegex FExcelDateTime;
     TRegex FExcelDate;

@@ -158,6 +158,28 @@ TEST(DateFormatDetector, TableOrderQuotesAndSerialNumbers) {
     }
 }
 
+TEST(DateFormatDetector, CharacterTestNeverChangesTheResult) {
+    // Every entry's value with each character replaced, removed or doubled: the quick test that
+    // skips entries must give what trying every entry gives.
+    TDateFormatDetector detector;
+    const std::string replacements = "0 9/-:.,_TZtzA+|\"'";
+    for (const auto& c : kEntryCases) {
+        const std::string value = c.Value;
+        for (size_t i = 0; i < value.size(); ++i) {
+            std::vector<std::string> variants = {value.substr(0, i) + value.substr(i + 1),
+                                                 value.substr(0, i) + value[i] + value.substr(i)};
+            for (char r : replacements) {
+                std::string v = value;
+                v[i] = r;
+                variants.push_back(v);
+            }
+            for (const std::string& v : variants) {
+                ASSERT_EQ(detector.DetectFormat(v), detector.DetectFormatExhaustive(v)) << v;
+            }
+        }
+    }
+}
+
 TEST(DateFormatDetector, RegexRuleBuildsThePiecesOfEachToken) {
     struct TRuleCase {
         const char* Pattern;

@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
 
     const std::string detected = mysql.DetectValueFormat(value);
+    if (mysql.Detector().DetectFormatExhaustive(value) != detected) {
+        __builtin_trap();  // the quick character test changed a detection result
+    }
     for (TDateFormatParser* parser :
          {static_cast<TDateFormatParser*>(&mysql), static_cast<TDateFormatParser*>(&oracle)}) {
         parser->ConvertValue(value, detected);
