@@ -224,12 +224,6 @@ bool IsLobFieldType(TFieldType type) {
     return IsBlobFieldType(type) || IsMemoFieldType(type);
 }
 
-bool IsDateFieldType(TFieldType type) {
-    using enum TFieldType;
-    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
-           type == ftTimeStampOffset;
-}
-
 bool IsNumberFieldType(TFieldType type) {
     using enum TFieldType;
     return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||

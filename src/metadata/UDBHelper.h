@@ -98,7 +98,7 @@ std::string FieldValueText(TFieldType fieldType, const TDacFieldView& value);
 bool IsBlobFieldType(TFieldType type);  // ftVarBytes, ftBlob, ftGraphic, ftOraBlob
 bool IsMemoFieldType(TFieldType type);  // ftMemo, ftFmtMemo, ftOraClob, ftWideMemo
 bool IsLobFieldType(TFieldType type);   // either of the two above
-bool IsDateFieldType(TFieldType type);  // ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset
+// IsDateFieldType (the date kinds) is declared with TFieldType in platform/UFieldType.h.
 // ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftShortint
 bool IsNumberFieldType(TFieldType type);
 // The type text contains "varchar", "(" and ")".

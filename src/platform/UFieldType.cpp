@@ -42,4 +42,17 @@ TFieldType FieldTypeFromName(std::string_view name) {
     return TFieldType::ftUnknown;
 }
 
+bool IsDateFieldType(TFieldType type) {
+    switch (type) {
+        case TFieldType::ftDate:
+        case TFieldType::ftTime:
+        case TFieldType::ftDateTime:
+        case TFieldType::ftTimeStamp:
+        case TFieldType::ftTimeStampOffset:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace verrandel

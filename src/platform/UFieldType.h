@@ -23,4 +23,7 @@ std::string_view FieldTypeName(TFieldType type);
 // The type whose name matches without regard to case; ftUnknown when none does.
 TFieldType FieldTypeFromName(std::string_view name);
 
+// The date kinds: ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset.
+bool IsDateFieldType(TFieldType type);
+
 }  // namespace verrandel
