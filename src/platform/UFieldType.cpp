@@ -43,16 +43,28 @@ TFieldType FieldTypeFromName(std::string_view name) {
 }
 
 bool IsDateFieldType(TFieldType type) {
-    switch (type) {
-        case TFieldType::ftDate:
-        case TFieldType::ftTime:
-        case TFieldType::ftDateTime:
-        case TFieldType::ftTimeStamp:
-        case TFieldType::ftTimeStampOffset:
-            return true;
-        default:
-            return false;
-    }
+    using enum TFieldType;
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
+           type == ftTimeStampOffset;
 }
+
+bool IsNumberFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+           type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
+           type == ftShortint;
+}
+
+bool IsBlobFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
+}
+
+bool IsMemoFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
+}
+
+bool IsLobFieldType(TFieldType type) { return IsBlobFieldType(type) || IsMemoFieldType(type); }
 
 }  // namespace verrandel
