@@ -267,6 +267,31 @@ TEST_F(MysqlSchemaTest, ParameterArraysInsertTenThousandRowsInTenExecutions) {
     }
 }
 
+TEST_F(MysqlSchemaTest, AnswersWithoutACursorAreBufferedAndLeaveTheSessionFree) {
+    Connection.ExecSQL("create table t (id int primary key)");
+    Connection.ExecSQL("create procedure two_rows() select 1 as n union all select 2");
+    Connection.ExecSQL("insert ignore into t values (1), (1)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"SHOW WARNINGS", "Warning"}, {"EXPLAIN select 1", "1"}, {"SHOW CREATE TABLE t", "t"},
+        {"CALL two_rows()", "1"},     {"SHOW TABLES", "t"},      {"select 5 as n", "5"}};
+    for (const auto& [sql, first] : cases) {
+        TUniQuery query(&Connection);
+        query.SetSql(sql);
+        query.Open();
+        ASSERT_FALSE(query.Eof()) << sql;
+        EXPECT_EQ(Connection.ExecSQL("insert ignore into t values (2)"), 1) << sql;
+        EXPECT_EQ(query.Value(0).Data, first) << sql;
+        query.Close();
+        EXPECT_EQ(QueryText(Connection, "select count(*) from t"), "2") << sql;
+        Connection.ExecSQL("delete from t where id = 2");
+    }
+    TUniQuery into(&Connection);
+    into.SetSql("select 41 + :n into @answer");
+    into.ParamByName("n").SetInteger(1);
+    into.Execute();
+    EXPECT_EQ(QueryText(Connection, "select @answer"), "42");
+}
+
 TEST_F(MysqlSchemaTest, StatementsTheServerCannotPrepareRunOnTheTextProtocol) {
     TUniQuery query(&Connection);
     query.SetSql("PREPARE vp FROM :stmt");
