@@ -276,6 +276,7 @@ TEST_F(MysqlSchemaTest, AnswersWithoutACursorAreBufferedAndLeaveTheSessionFree) 
         {"CALL two_rows()", "1"},     {"SHOW TABLES", "t"},      {"select 5 as n", "5"}};
     for (const auto& [sql, first] : cases) {
         TUniQuery query(&Connection);
+        query.RecordCountOnOpen = true;  // the count must not run before (and clear) the answer
         query.SetSql(sql);
         query.Open();
         ASSERT_FALSE(query.Eof()) << sql;
