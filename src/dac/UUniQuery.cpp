@@ -245,7 +245,14 @@ TDacFieldView TUniQuery::Value(size_t i) const {
     }
     if (FEof)
         return {};
-    return FResult->Value(i);
+    TDacFieldView v = FResult->Value(i);
+    if (TrimFixedChar && !v.IsNull) {
+        const TFieldType type = FResult->Columns()[i].FieldType;
+        if (type == TFieldType::ftFixedChar || type == TFieldType::ftFixedWideChar) {
+            while (!v.Data.empty() && v.Data.back() == ' ') v.Data.remove_suffix(1);
+        }
+    }
+    return v;
 }
 
 }  // namespace verrandel

@@ -335,3 +335,23 @@ TEST_F(MysqlSchemaTest, ResultOfAReexecutedQueryStartsOverAndStatementsWithoutRo
 
 }  // namespace
 }  // namespace verrandel::test
+
+namespace verrandel::test {
+namespace {
+
+TEST_F(MysqlSchemaTest, FixedCharValuesKeepTheirBlanksUnlessTrimmed) {
+    Connection.ExecSQL("set session sql_mode = concat(@@sql_mode, ',PAD_CHAR_TO_FULL_LENGTH')");
+    Connection.ExecSQL("create table t (c char(5), v varchar(5))");
+    Connection.ExecSQL("insert into t values ('ab', 'ab  ')");
+    TUniQuery query(&Connection);
+    query.SetSql("select c, v from t");
+    for (const bool trim : {false, true}) {
+        query.TrimFixedChar = trim;
+        query.Open();
+        EXPECT_EQ(query.Value(0).Data, trim ? "ab" : "ab   ");
+        EXPECT_EQ(query.Value(1).Data, "ab  ");  // only fixed-width values are trimmed
+    }
+}
+
+}  // namespace
+}  // namespace verrandel::test
