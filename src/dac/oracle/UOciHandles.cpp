@@ -33,7 +33,10 @@ void TOciHandle::Reset() {
 
 std::shared_ptr<TOciEnvironment> TOciEnvironment::Instance() {
     static std::mutex mutex;
-    static std::shared_ptr<TOciEnvironment> instance;
+    // One environment for the life of the process; it is never freed, so that no exit-time
+    // destructor calls into a client library that may already have shut down.
+    static auto* holder = new std::shared_ptr<TOciEnvironment>();
+    std::shared_ptr<TOciEnvironment>& instance = *holder;
     std::lock_guard lock(mutex);
     if (instance) {
         return instance;

@@ -173,16 +173,17 @@ std::unique_ptr<TOciLibrary> TOciLibrary::Load(const std::vector<TOciLoadCandida
 
 const TOciLibrary& OciLibrary() {
     static std::mutex mutex;
-    static std::unique_ptr<TOciLibrary> library;
+    // Kept until the process ends, past static destruction: handles may still be freed then.
+    static auto* library = new std::unique_ptr<TOciLibrary>();
     std::lock_guard lock(mutex);
-    if (!library) {
+    if (!*library) {
         auto env = [](const char* name) {
             const char* value = std::getenv(name);
             return std::string(value ? value : "");
         };
-        library = TOciLibrary::Load(OciLoadPlan(env, DefaultInstantClientFolders()));
+        *library = TOciLibrary::Load(OciLoadPlan(env, DefaultInstantClientFolders()));
     }
-    return *library;
+    return **library;
 }
 
 }  // namespace verrandel::oci
