@@ -96,7 +96,12 @@ public:
         FConn->RequireOpen();
         return std::make_unique<TOracleStatement>(FConn, sql);
     }
-    int64_t ExecuteDirect(const std::string& sql) override { return TOracleStatement(FConn, sql).Execute(); }
+    // A query is executed without reading its rows and gives -1.
+    int64_t ExecuteDirect(const std::string& sql) override {
+        TOracleStatement statement(FConn, sql);
+        const int64_t rows = statement.Execute();
+        return statement.IsQuery() ? -1 : rows;
+    }
     void StartTransaction() override {
         FConn->RequireOpen();
         FConn->InTransaction = true;

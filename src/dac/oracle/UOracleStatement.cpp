@@ -665,16 +665,38 @@ int64_t TOracleStatement::Execute() {
 }
 
 int64_t TOracleStatement::ExecuteArray(size_t rows) {
+    // The client runs at most this many rows per call.
+    constexpr size_t kMaxIterations = 32767;
     if (rows == 0) {
         return 0;
     }
-    // The client runs at most this many rows per call.
-    constexpr size_t kMaxIterations = 32767;
-    if (rows <= kMaxIterations) {
-        return Run(rows);
+    if (rows > kMaxIterations) {
+        throw EDatabaseError(
+            fmt::format("Array execution of {} rows exceeds {} rows per call", rows, kMaxIterations));
     }
-    throw EDatabaseError(
-        fmt::format("Array execution of {} rows exceeds {} rows per call", rows, kMaxIterations));
+    if (rows == 1) {
+        return Run(1);
+    }
+    // The rows before a failing one stay applied by the server; undo them so that the array counts
+    // as a whole or not at all, and a caller that retries row by row writes nothing twice.
+    const bool transaction = FConnection->InTransaction;
+    if (transaction) {
+        TOracleStatement(FConnection, "SAVEPOINT VERRANDEL_ARRAY").Run(1);
+    }
+    try {
+        return Run(rows);
+    } catch (const EDatabaseError&) {
+        try {
+            if (transaction) {
+                TOracleStatement(FConnection, "ROLLBACK TO SAVEPOINT VERRANDEL_ARRAY").Run(1);
+            } else if (FConnection->LoggedOn) {
+                FConnection->Lib().TransRollback(FConnection->Svc(), FConnection->Err(), OCI_DEFAULT);
+            }
+        } catch (const EDatabaseError&) {
+            // The array's own error is the one to report.
+        }
+        throw;
+    }
 }
 
 std::unique_ptr<IDacResult> TOracleStatement::Open(int fetchRows) {

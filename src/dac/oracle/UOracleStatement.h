@@ -33,6 +33,8 @@ public:
     bool Prepared() const override { return FHandle != nullptr; }
     void Bind(const std::vector<const TDacParam*>& occurrences) override;
     int64_t Execute() override;
+    // Runs as a whole or not at all: a failing row undoes the rows before it (inside a transaction
+    // back to a savepoint). The error text ends with " (array row N)", N counted from 1.
     int64_t ExecuteArray(size_t rows) override;
     std::unique_ptr<IDacResult> Open(int fetchRows) override;
 

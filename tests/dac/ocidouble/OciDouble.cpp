@@ -53,6 +53,7 @@ struct TState {
     std::string User = "scott", Password = "tiger";
     std::string Journal;
     std::map<std::string, long> Calls;
+    std::map<std::string, size_t> Savepoint;  // table sizes when the savepoint was set
     bool Lost = false;
 };
 
@@ -262,6 +263,27 @@ void Rollback() {
     for (auto& [name, table] : S().Tables) {
         table.Rows.resize(table.Committed);
     }
+    S().Savepoint.clear();
+}
+
+// "SAVEPOINT name" and "ROLLBACK TO [SAVEPOINT] name" (one savepoint is enough for the provider).
+bool Savepoints(const std::string& sql) {
+    const std::string text = Upper(sql);
+    if (text.rfind("SAVEPOINT ", 0) == 0) {
+        S().Savepoint.clear();
+        for (auto& [name, table] : S().Tables) {
+            S().Savepoint[name] = table.Rows.size();
+        }
+        return true;
+    }
+    if (text.rfind("ROLLBACK TO ", 0) == 0) {
+        for (auto& [name, size] : S().Savepoint) {
+            TTable& table = S().Tables[name];
+            table.Rows.resize(std::max(table.Committed, std::min(size, table.Rows.size())));
+        }
+        return true;
+    }
+    return false;
 }
 
 bool IsText(int type) {
@@ -304,6 +326,7 @@ void OciDoubleReset(void) {
     s.Password = "tiger";
     s.Journal.clear();
     s.Calls.clear();
+    s.Savepoint.clear();
     s.Lost = false;
 }
 
@@ -746,6 +769,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         return Fail(errhp, 24333, "zero iteration count");
     }
     stmt->Executed = true;
+    Savepoints(stmt->Sql);
     if (stmt->StmtType == 4 /* INSERT */) {
         TTable* table = RoutedTable(stmt->Sql);
         if (table == nullptr) {
@@ -946,6 +970,7 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
         return Lost(errhp);
     }
     Commit();
+    S().Savepoint.clear();
     Log("COMMIT");
     return OCI_SUCCESS;
 }

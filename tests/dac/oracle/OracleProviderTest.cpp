@@ -449,13 +449,22 @@ TEST_F(OracleProviderTest, ArrayExecutionBindsEveryRowByName) {
     EXPECT_EQ(rows[2][0], "42");
     EXPECT_EQ(rows[1][2], std::nullopt);
 
+    // A failing row undoes the rows before it, in autocommit mode and inside a transaction.
     Double.Fail("row", "insert into target", 1, "unique constraint (SCOTT.PK_TARGET) violated", 1);
-    try {
-        statement->ExecuteArray(3);
-        ADD_FAILURE() << "row 2 must fail";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "ORA-00001: unique constraint (SCOTT.PK_TARGET) violated (array row 2)");
+    for (bool transaction : {false, true}) {
+        if (transaction) {
+            session->StartTransaction();
+        }
+        try {
+            statement->ExecuteArray(3);
+            ADD_FAILURE() << "row 2 must fail";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "ORA-00001: unique constraint (SCOTT.PK_TARGET) violated (array row 2)");
+        }
+        EXPECT_EQ(Double.RowCount(table, 0), 3) << transaction;
+        EXPECT_EQ(Double.RowCount(table, 1), 3) << transaction;
+        EXPECT_EQ(session->InTransaction(), transaction);
     }
 }
 
