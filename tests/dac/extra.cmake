@@ -1,6 +1,7 @@
 # The client-library test double: a shared library that the Oracle provider loads in place of
 # Oracle's libclntsh.so (through VERRANDEL_OCI_LIBRARY). Built for tests only, never installed.
-add_library(ocidouble SHARED "${CMAKE_CURRENT_LIST_DIR}/ocidouble/OciDouble.cpp")
+file(GLOB ocidouble_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/ocidouble/*.cpp")
+add_library(ocidouble SHARED ${ocidouble_sources})
 target_include_directories(ocidouble PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_LIST_DIR}/ocidouble")
 
 # The folder glob of test_dac also finds the double's sources; they belong to the library only.
