@@ -125,6 +125,7 @@ TEST(SettingsStore, SubKeysAreEnumeratedByPrefixAndDeletedWithTheirParent) {
               (std::vector<std::string>{"scott@orcl", "hr@orcl", "Empty"}));
     EXPECT_EQ(store.GetKeyNames("Software\\Corbelix"),
               (std::vector<std::string>{"OracleList", "OracleListOther"}));
+    EXPECT_EQ(store.GetKeyNames(""), (std::vector<std::string>{"Software"}));
     EXPECT_TRUE(
         store.KeyExists("Software\\Corbelix\\OracleList\\hr@orcl"));  // only its sub-key has a section
     EXPECT_TRUE(store.KeyExists("Software\\Corbelix\\OracleList\\Empty"));
