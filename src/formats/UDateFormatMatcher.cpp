@@ -4,19 +4,6 @@
 
 namespace verrandel {
 
-bool IsDateFieldType(TFieldType type) {
-    switch (type) {
-        case TFieldType::ftDate:
-        case TFieldType::ftTime:
-        case TFieldType::ftDateTime:
-        case TFieldType::ftTimeStamp:
-        case TFieldType::ftTimeStampOffset:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::string TDateFormatMatcher::MatchColumn(size_t column, const TSampleRows& rows) {
     return GetParser()->DetectColumnFormat(rows, column);
 }

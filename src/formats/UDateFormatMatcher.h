@@ -11,9 +11,6 @@
 
 namespace verrandel {
 
-// ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset.
-bool IsDateFieldType(TFieldType type);
-
 class TDateFormatMatcher {
 public:
     explicit TDateFormatMatcher(TDateFormatParser* parser = nullptr) : FParser(parser) {}
