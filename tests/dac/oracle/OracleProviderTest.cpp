@@ -166,6 +166,49 @@ TEST_F(OracleProviderTest, StreamsMoreRowsThanTheFetchArray) {
     }
 }
 
+TEST_F(OracleProviderTest, OtherStatementsRunWhileAResultIsOpen) {
+    AddTextRows("OUTER_T", 7);
+    const char* log = "LOG_T";
+    Double.AddColumn(log, "V", kVarchar, 10);
+    Double.Route("from outer_t", "OUTER_T");
+    Double.Route("insert into log_t", log);
+    auto session = Connect();
+    auto outer = session->CreateStatement("select * from outer_t");
+    auto result = outer->Open(3);
+    int rows = 0;
+    while (result->Fetch()) {
+        ++rows;
+        EXPECT_EQ(std::string(result->Value(0).Data), std::to_string(rows));
+        EXPECT_EQ(session->ExecuteDirect("insert into log_t values ('x')"), 1);
+    }
+    EXPECT_EQ(rows, 7);
+    EXPECT_EQ(Double.RowCount(log, 1), 7);
+    // A query run directly is executed, not read, and gives -1.
+    EXPECT_EQ(session->ExecuteDirect("select * from outer_t"), -1);
+}
+
+TEST_F(OracleProviderTest, UseUnicodeDescribesTextColumnsAsWideTypes) {
+    const char* table = "WIDE";
+    Double.AddColumn(table, "V", kVarchar, 10);
+    Double.AddColumn(table, "C", kChar, 3);
+    Double.AddColumn(table, "L", kLong, 0);
+    Double.Route("from wide", table);
+    for (const char* option : {"True", "False"}) {
+        TDacConnectParams params;
+        params.Server = "SALES";
+        params.Username = "SCOTT";
+        params.Password = "tiger";
+        params.Options["usEunicode"] = option;
+        auto session = CreateDacProvider("oracle")->Connect(params);
+        auto result = session->CreateStatement("select * from wide")->Open(5);
+        const bool wide = std::string(option) == "True";
+        EXPECT_EQ(result->Columns()[0].FieldType, wide ? TFieldType::ftWideString : TFieldType::ftString);
+        EXPECT_EQ(result->Columns()[1].FieldType,
+                  wide ? TFieldType::ftFixedWideChar : TFieldType::ftFixedChar);
+        EXPECT_EQ(result->Columns()[2].FieldType, wide ? TFieldType::ftWideMemo : TFieldType::ftMemo);
+    }
+}
+
 TEST_F(OracleProviderTest, EveryColumnKindArrivesWithItsTypeAndText) {
     struct TCase {
         const char* Name;
