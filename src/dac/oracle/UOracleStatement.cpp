@@ -515,6 +515,19 @@ TDacFieldView TOracleResult::Value(size_t column) const {
     }
     view.Data = std::string_view(d.Data.data() + FRow * size_t(d.Info.Width),
                                  std::min<size_t>(d.Len[FRow], size_t(d.Info.Width)));
+    if (d.Info.Kind == TColumnKind::Number) {
+        // The server writes fractions below one without the leading zero (".5", "-.5").
+        const bool negative = view.Data.starts_with("-.");
+        if (view.Data.starts_with(".") || negative) {
+            if (!FCached[column]) {
+                FCache[column] =
+                    std::string(negative ? "-0" : "0") + std::string(view.Data.substr(negative ? 1 : 0));
+                FCached[column] = true;
+            }
+            view.Data = FCache[column];
+        }
+        return view;
+    }
     if (d.Info.Kind == TColumnKind::Date || d.Info.Kind == TColumnKind::Timestamp ||
         d.Info.Kind == TColumnKind::TimestampTz) {
         if (!ParseOracleDateTimeText(view.Data, view.DateTime)) {

@@ -249,6 +249,8 @@ TEST_F(OracleProviderTest, EveryColumnKindArrivesWithItsTypeAndText) {
          "12345678901234567890.123456789",
          {}},
         {"F", kNumber, 22, 126, -127, 1, "0.1", TFieldType::ftFloat, "FLOAT(126)", "0.1", {}},
+        {"FR", kNumber, 22, 5, 4, 1, ".5", TFieldType::ftFloat, "NUMBER(5,4)", "0.5", {}},
+        {"NFR", kNumber, 22, 5, 4, 1, "-.0625", TFieldType::ftFloat, "NUMBER(5,4)", "-0.0625", {}},
         {"BD", kBinaryDouble, 8, 0, 0, 1, "0.1", TFieldType::ftFloat, "BINARY_DOUBLE", "0.1", {}},
         {"DT", kDate, 7, 0, 0, 1, "2020-03-04 05:06:07", TFieldType::ftDateTime, "DATE",
          "2020-03-04 05:06:07", TDacDateTime{2020, 3, 4, 5, 6, 7, 0, false, 0, 0}},
@@ -596,6 +598,13 @@ TEST_F(OracleProviderTest, MetaDataKindsMapCatalogRowsAndBindRestrictions) {
     TSpecificOptions restrictions;
     restrictions["table_schema"] = "HR";
     restrictions["TABLE_NAME"] = "EMP";
+    const char* schema = "CURRENT_SCHEMA_T";
+    Double.AddColumn(schema, "S", kVarchar, 30);
+    Double.AddRow(schema);
+    Double.SetCell(schema, 0, "HR");
+    Double.Route("SYS_CONTEXT('USERENV','CURRENT_SCHEMA')", schema);
+    EXPECT_EQ(session->CurrentSchema(), "HR");
+
     const auto rows = session->MetaData("Columns", restrictions);
     ASSERT_EQ(rows.size(), 1u);
     for (int i = 0; i < 10; ++i) {
