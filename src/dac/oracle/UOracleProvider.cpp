@@ -246,7 +246,13 @@ int64_t TOracleSession::BulkLoad(const std::string& qualifiedTable,
             s.Size = pending;
         }
         statement.BindSources(sources);
-        loaded += statement.ExecuteArray(pending);
+        try {
+            loaded += statement.ExecuteArray(pending);
+        } catch (const EDatabaseError& e) {
+            // The array row counts from the start of this batch; name the rows of the whole load.
+            throw EDatabaseError(
+                fmt::format("{} in load rows {} to {}", e.what(), loaded + 1, loaded + int64_t(pending)));
+        }
         pending = 0;
         for (auto& column : batch) {
             column.clear();

@@ -27,8 +27,9 @@ sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t)
                       ub2 ncharset) {
     Count("OCIEnvNlsCreate");
     *envhpp = reinterpret_cast<OCIEnv*>(static_cast<THandle*>(Make<TEnv>(OCI_HTYPE_ENV)));
-    Log("ENV mode=" + std::to_string(mode) + " charset=" + std::to_string(charset) +
-        " ncharset=" + std::to_string(ncharset));
+    S().Environment = "mode=" + std::to_string(mode) + " charset=" + std::to_string(charset) +
+                      " ncharset=" + std::to_string(ncharset);
+    Log("ENV " + S().Environment);
     return OCI_SUCCESS;
 }
 

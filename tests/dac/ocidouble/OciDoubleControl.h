@@ -30,6 +30,9 @@ long OciDoubleRowCount(const char* table, int committedOnly);
 const char* OciDoubleJournal(void);
 // Handles and descriptors still allocated, the process environment excepted.
 long OciDoubleLiveHandles(void);
+// How the last client environment was made: "mode=M charset=C ncharset=N" (kept across resets:
+// the provider makes one environment per process).
+const char* OciDoubleEnvironment(void);
 // Calls of a client function since the last reset ("OCILobRead2", "OCIStmtFetch2", ...).
 long OciDoubleCalls(const char* function);
 

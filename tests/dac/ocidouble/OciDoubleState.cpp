@@ -247,6 +247,10 @@ long OciDoubleLiveHandles(void) {
         std::count_if(Live().begin(), Live().end(), [](THandle* h) { return h->Type != OCI_HTYPE_ENV; }));
 }
 
+const char* OciDoubleEnvironment(void) {
+    return S().Environment.c_str();
+}
+
 long OciDoubleCalls(const char* function) {
     return S().Calls[function];
 }

@@ -47,6 +47,7 @@ struct TState {
     std::map<std::string, long> Calls;
     std::map<std::string, size_t> Savepoint;  // table sizes when the savepoint was set
     bool Lost = false;
+    std::string Environment;  // not reset: one environment per process
 };
 
 // Never destroyed: the provider's process environment may be freed during exit.

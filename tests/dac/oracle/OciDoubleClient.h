@@ -29,6 +29,7 @@ public:
         Resolve("OciDoubleJournal", JournalRaw);
         Resolve("OciDoubleLiveHandles", LiveHandles);
         Resolve("OciDoubleCalls", Calls);
+        Resolve("OciDoubleEnvironment", Environment);
         Reset();
     }
     ~TOciDouble() { dlclose(FHandle); }
@@ -51,6 +52,7 @@ public:
     long (*RowCount)(const char*, int) = nullptr;
     long (*LiveHandles)() = nullptr;
     long (*Calls)(const char*) = nullptr;
+    const char* (*Environment)() = nullptr;
 
 private:
     template <typename Fn>

@@ -114,12 +114,8 @@ TEST_F(OracleProviderTest, ConnectsWithAliasSidDescriptorAndEasyConnect) {
 
 TEST_F(OracleProviderTest, EnvironmentExchangesUtf8) {
     auto session = Connect();
-    // The environment is made once per process; its creation is in the journal of whichever
-    // test connected first, so look at the calls the double counted instead when it is absent.
-    const std::string journal = Double.Journal();
-    if (journal.find("ENV ") != std::string::npos) {
-        EXPECT_THAT(journal, HasSubstr("charset=873 ncharset=873"));
-    }
+    // OCI_THREADED | OCI_OBJECT, AL32UTF8 for CHAR and NCHAR data.
+    EXPECT_STREQ(Double.Environment(), "mode=3 charset=873 ncharset=873");
     EXPECT_THAT(session->ServerVersion(), HasSubstr("19.3"));
 }
 
@@ -578,6 +574,29 @@ TEST_F(OracleProviderTest, BulkLoadInsertsInArraysOfAThousandRows) {
     EXPECT_THAT(Double.Journal(),
                 HasSubstr("PREPARE INSERT INTO SCOTT.LOADED (ID, \"Note col\") VALUES (:P1, :P2)"));
     EXPECT_EQ(Double.Calls("OCIStmtExecute") - 1 /* session set-up */, 3);
+
+    // A failing row is named within the whole load.
+    Double.Fail("row", "insert into scott.loaded", 1400,
+                "cannot insert NULL into (\"SCOTT\".\"LOADED\".\"ID\")", 4);
+    next = 0;
+    const std::vector<TDacLoadColumn> columns = {{"ID", TFieldType::ftInteger},
+                                                 {"Note col", TFieldType::ftString}};
+    try {
+        session->BulkLoad("SCOTT.LOADED", columns, [&](std::vector<const std::string*>& values) {
+            if (next == 1500) {
+                return false;
+            }
+            id = std::to_string(++next);
+            values[0] = &id;
+            return true;
+        });
+        ADD_FAILURE() << "the load must fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "ORA-01400: cannot insert NULL into (\"SCOTT\".\"LOADED\".\"ID\") "
+                  "(array row 5) in load rows 1 to 1000");
+    }
+    EXPECT_EQ(Double.RowCount(table, 1), 2500);
 }
 
 TEST_F(OracleProviderTest, MetaDataKindsMapCatalogRowsAndBindRestrictions) {
