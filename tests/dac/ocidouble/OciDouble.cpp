@@ -120,7 +120,12 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
             return OCI_SUCCESS;
         }
     } else if (auto* def = As<TDefine>(trgthndlp, OCI_HTYPE_DEFINE); def && trghndltyp == OCI_HTYPE_DEFINE) {
-        if (attrtype == OCI_ATTR_LOBPREFETCH_SIZE || attrtype == OCI_ATTR_LOBPREFETCH_LENGTH) {
+        if (attrtype == OCI_ATTR_LOBPREFETCH_SIZE) {
+            Log("LOBPREFETCH size=" + std::to_string(*static_cast<ub4*>(attributep)));
+            return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_LOBPREFETCH_LENGTH) {
+            Log("LOBPREFETCH length=" + std::to_string(*static_cast<boolean*>(attributep)));
             return OCI_SUCCESS;
         }
     } else {

@@ -393,6 +393,9 @@ TEST_F(OracleProviderTest, LargeObjectsOfTwoMegabytesArriveWhole) {
         EXPECT_TRUE(*row[0] == text) << "CLOB differs, size " << row[0]->size() << " of " << text.size();
         EXPECT_TRUE(*row[1] == bytes) << "BLOB differs, size " << row[1]->size() << " of " << bytes.size();
     }
+    // Lengths and the first bytes come with the locators for both columns.
+    const std::string journal = Double.Journal();
+    EXPECT_THAT(journal, HasSubstr("LOBPREFETCH length=1\nLOBPREFETCH size=65536\nLOBPREFETCH length=1\n"));
 }
 
 TEST_F(OracleProviderTest, InjectedErrorsSurfaceWithTheirTexts) {
