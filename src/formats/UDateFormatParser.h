@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dac/UClassRegistry.h"
 #include "formats/UDateFormatDetector.h"
 #include "formats/UDateTime.h"
 #include "formats/UFormatLocale.h"
@@ -20,12 +21,13 @@ namespace verrandel {
 // Sample rows as the readers deliver them: one text per column.
 using TSampleRows = std::vector<std::vector<std::string>>;
 
-class TDateFormatParser {
+class TDateFormatParser : public TRegisteredObject {
 public:
     // The locale is read at construction; the clock must outlive the parser.
     explicit TDateFormatParser(const IFormatLocale& locale = SystemFormatLocale(),
-                               const IClock& clock = SystemClock());
-    virtual ~TDateFormatParser();
+                               const IClock& clock = verrandel::Clock());
+    ~TDateFormatParser() override;
+    std::string ClassName() const override { return "TDateFormatParser"; }
 
     TDateFormatParser(const TDateFormatParser&) = delete;
     TDateFormatParser& operator=(const TDateFormatParser&) = delete;

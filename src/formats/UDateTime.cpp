@@ -136,27 +136,9 @@ std::string FormatDateTime(std::string_view layout, const TDateTimeValue& v) {
     return out;
 }
 
-namespace {
-
-class TSystemClock final : public IClock {
-public:
-    TDateTimeValue Now() const override {
-        using namespace std::chrono;
-        const auto now = system_clock::now();
-        const std::time_t t = system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        return TDateTimeValue{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                              tm.tm_min,         tm.tm_sec,     int(ms)};
-    }
-};
-
-}  // namespace
-
-const IClock& SystemClock() {
-    static const TSystemClock clock;
-    return clock;
+TDateTimeValue NowFrom(const IClock& clock) {
+    const TDateTimeParts now = clock.LocalNow();
+    return TDateTimeValue{now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second, now.Millisecond};
 }
 
 }  // namespace verrandel

@@ -1,10 +1,11 @@
 #pragma once
-// A plain calendar date-time value, its spreadsheet serial-number form, a small layout formatter,
-// and the clock that supplies "now". Kept minimal: the platform clock can replace IClock later.
+// A plain calendar date-time value, its spreadsheet serial-number form and a small layout
+// formatter. "Now" comes from the platform clock (platform/UClock.h).
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/UClock.h"
 #include "platform/UErrors.h"
 
 namespace verrandel {
@@ -43,14 +44,7 @@ std::optional<TDateTimeValue> DateTimeFromSerial(double serial);
 // copied without the quotes; every other character is copied as it stands.
 std::string FormatDateTime(std::string_view layout, const TDateTimeValue& value);
 
-// The source of the current local time. Tests pass a fixed clock.
-class IClock {
-public:
-    virtual ~IClock() = default;
-    virtual TDateTimeValue Now() const = 0;
-};
-
-// Local wall-clock time of the process.
-const IClock& SystemClock();
+// The clock's current local time as a value.
+TDateTimeValue NowFrom(const IClock& clock);
 
 }  // namespace verrandel

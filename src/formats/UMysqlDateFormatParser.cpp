@@ -4,6 +4,9 @@
 
 namespace verrandel {
 
+static const TClassRegistrar<TMysqlDateFormatParser> kRegistrar(
+    "UMysqlDateFormatParser.TMysqlDateFormatParser");
+
 using formats::ReplaceAll;
 
 TMysqlDateFormatParser::TMysqlDateFormatParser(const IFormatLocale& locale, const IClock& clock)

@@ -9,8 +9,9 @@ namespace verrandel {
 class TMysqlDateFormatParser final : public TDateFormatParser {
 public:
     explicit TMysqlDateFormatParser(const IFormatLocale& locale = SystemFormatLocale(),
-                                    const IClock& clock = SystemClock());
+                                    const IClock& clock = verrandel::Clock());
 
+    std::string ClassName() const override { return "TMysqlDateFormatParser"; }
     std::string TranslateFormat(std::string_view pattern) const override;
     // The second argument of str_to_date for a column's pattern; the field type is not used.
     std::string GetStatementFormat(std::string_view pattern, TFieldType fieldType) override;

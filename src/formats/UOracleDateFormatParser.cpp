@@ -6,6 +6,9 @@
 
 namespace verrandel {
 
+static const TClassRegistrar<TOracleDateFormatParser> kRegistrar(
+    "UOracleDateFormatParser.TOracleDateFormatParser");
+
 using formats::ReplaceAll;
 
 namespace {
@@ -126,7 +129,7 @@ void TOracleDateFormatParser::AfterConvertValue() {
             ReplaceAll(layout, "24", "");
             ReplaceAll(layout, "FF6", "\"000000\"");
         }
-        FCurrentValue = FormatDateTime(layout, Clock().Now());
+        FCurrentValue = FormatDateTime(layout, NowFrom(Clock()));
     }
 }
 

@@ -9,8 +9,9 @@ namespace verrandel {
 class TOracleDateFormatParser final : public TDateFormatParser {
 public:
     explicit TOracleDateFormatParser(const IFormatLocale& locale = SystemFormatLocale(),
-                                     const IClock& clock = SystemClock());
+                                     const IClock& clock = verrandel::Clock());
 
+    std::string ClassName() const override { return "TOracleDateFormatParser"; }
     std::string TranslateFormat(std::string_view pattern) const override;
     // A plain format (the SQL creator wraps it in to_date / to_timestamp / to_timestamp_tz) or
     // a whole expression in which "ParamName" stands for the bound value. Format texts inside

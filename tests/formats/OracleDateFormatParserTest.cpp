@@ -8,10 +8,6 @@ namespace {
 
 const TFixedFormatLocale kEnglish;
 
-class TFixedClock final : public IClock {
-public:
-    TDateTimeValue Now() const override { return {2021, 3, 4, 5, 6, 7, 890}; }
-};
 
 }  // namespace
 
@@ -81,7 +77,7 @@ TEST(OracleDateFormatParser, RewritesValuesAndKeepsZones) {
     TFixedFormatLocale german;
     german.FPmDesignator = "nachm.";
     german.FShortMonthNames[4] = "Mai";
-    TFixedClock clock;
+    TFixedClock clock({2021, 3, 4, 5, 6, 7, 890});
     struct TCase {
         const IFormatLocale* Locale;
         const char* Value;

@@ -13,18 +13,9 @@
 
 using namespace verrandel;
 
-namespace {
-
-class TFixedClock final : public IClock {
-public:
-    TDateTimeValue Now() const override { return {2021, 3, 4, 5, 6, 7, 0}; }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TFixedFormatLocale locale;
-    static const TFixedClock clock;
+    static const TFixedClock clock({2021, 3, 4, 5, 6, 7, 0});
     static TMysqlDateFormatParser mysql(locale, clock);
     static TOracleDateFormatParser oracle(locale, clock);
     static TNumberFormatParser numbers(locale);
