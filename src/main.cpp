@@ -1,23 +1,50 @@
-// Entry point: no arguments start the desktop interface, any argument a command-line run.
+// Entry point: no arguments start the desktop interface, arguments that name a job a
+// command-line run. Exit status: 0 when everything asked for succeeded, 1 when anything failed,
+// 2 for arguments that name no job (the usage goes to standard error; --help shows it on
+// standard output and succeeds).
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/UVerrandel.h"
+#include "platform/UErrors.h"
 
 namespace {
+
 constexpr const char* kUsage =
     "usage: verrandel NAME=VALUE ...\n"
     "  session=FILE logfile=FILE     run a session file\n"
-    "  workspace=FILE logfile=FILE   run every session listed in a workspace file\n";
-}
+    "  workspace=FILE logfile=FILE   run every session file listed in a workspace file\n"
+    "  source_sql=FILE | dest_sql=FILE | sql=FILE [logfile=FILE]\n"
+    "                                run a SQL script against the source or target database\n"
+    "  logon arguments (oracle_..., mysql_...) override the session file's logon settings.\n"
+    "  Without arguments the desktop interface starts.\n"
+    "exit status: 0 all succeeded, 1 something failed, 2 no job named\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc <= 1) {
-        std::puts("verrandel: the desktop interface is not built yet; run with arguments for a command-line run.");
-        return 0;
+    using namespace verrandel;
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (const auto& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
-    if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    if (!arguments.empty() && !TDBConvertApp::ArgumentsNameJob(arguments)) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    TApp::SetProcessArguments(argc, argv);
+    try {
+        return TVerrandel::Instance()->Run();
+    } catch (const EAbort&) {
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

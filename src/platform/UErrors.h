@@ -26,3 +26,13 @@ public:
 };
 
 }  // namespace verrandel
+
+namespace verrandel {
+
+// A silent abort: ends an operation without any message being shown or logged.
+class EAbort : public EVerrandelError {
+public:
+    EAbort() : EVerrandelError("Operation aborted") {}
+};
+
+}  // namespace verrandel

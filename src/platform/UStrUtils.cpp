@@ -1,0 +1,199 @@
+#include "platform/UStrUtils.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace verrandel {
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsText(std::string_view prefix, std::string_view text) {
+    return text.size() >= prefix.size() && SameText(prefix, text.substr(0, prefix.size()));
+}
+
+bool ContainsText(std::string_view text, std::string_view part) {
+    return LowerCase(text).find(LowerCase(part)) != std::string::npos;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = LowerAscii(c);
+    }
+    return result;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = UpperAscii(c);
+    }
+    return result;
+}
+
+std::string TrimLeft(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size() && IsTrimmed(text[begin])) {
+        ++begin;
+    }
+    return std::string(text.substr(begin));
+}
+
+std::string TrimRight(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && IsTrimmed(text[end - 1])) {
+        --end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string Trim(std::string_view text) {
+    return TrimLeft(TrimRight(text));
+}
+
+bool TryStrToInt64(std::string_view text, long long& value) {
+    bool negative = false;
+    size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int base = 10;
+    if (pos < text.size() && text[pos] == '$') {
+        base = 16;
+        ++pos;
+    } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos >= text.size()) {
+        return false;
+    }
+    unsigned long long magnitude = 0;
+    const char* first = text.data() + pos;
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, magnitude, base);
+    if (ec != std::errc() || ptr != last) {
+        return false;
+    }
+    constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (negative) {
+        if (magnitude > kMax + 1) {
+            return false;
+        }
+        value = magnitude == kMax + 1 ? std::numeric_limits<long long>::min()
+                                      : -static_cast<long long>(magnitude);
+    } else {
+        if (magnitude > kMax) {
+            return false;
+        }
+        value = static_cast<long long>(magnitude);
+    }
+    return true;
+}
+
+bool TryStrToInt(std::string_view text, int& value) {
+    long long wide = 0;
+    if (!TryStrToInt64(text, wide) || wide < std::numeric_limits<int>::min() ||
+        wide > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    value = static_cast<int>(wide);
+    return true;
+}
+
+int StrToIntDef(std::string_view text, int defaultValue) {
+    int value = 0;
+    return TryStrToInt(text, value) ? value : defaultValue;
+}
+
+bool TryStrToBool(std::string_view text, bool& value) {
+    long long number = 0;
+    if (TryStrToInt64(text, number)) {
+        value = number != 0;
+        return true;
+    }
+    double real = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), real);
+    if (!text.empty() && ec == std::errc() && ptr == text.data() + text.size()) {
+        value = real != 0;
+        return true;
+    }
+    if (SameText(text, "true")) {
+        value = true;
+        return true;
+    }
+    if (SameText(text, "false")) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool StrToBoolDef(std::string_view text, bool defaultValue) {
+    bool value = false;
+    return TryStrToBool(text, value) ? value : defaultValue;
+}
+
+std::string BoolToStr(bool value) {
+    return value ? "-1" : "0";
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        lines.emplace_back(text.substr(start));
+    }
+    return lines;
+}
+
+}  // namespace verrandel

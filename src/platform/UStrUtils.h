@@ -1,0 +1,42 @@
+#pragma once
+// Small text helpers shared by every subsystem: comparison without regard to case, trimming,
+// and the text forms of integers and booleans used by settings, session files and lists.
+// Case folding is ASCII-only: names, keys and identifiers in this program are ASCII.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verrandel {
+
+// ASCII case-insensitive equality / three-way comparison (<0, 0, >0).
+bool SameText(std::string_view a, std::string_view b);
+int CompareText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view prefix, std::string_view text);
+bool ContainsText(std::string_view text, std::string_view part);
+
+std::string LowerCase(std::string_view text);
+std::string UpperCase(std::string_view text);
+
+// Remove blanks and control characters (every byte <= ' ') at the ends.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// Integer text: optional sign, decimal digits, or hexadecimal written "$FF" / "0xFF".
+// No blanks, nothing trailing; out-of-range values fail.
+bool TryStrToInt(std::string_view text, int& value);
+bool TryStrToInt64(std::string_view text, long long& value);
+int StrToIntDef(std::string_view text, int defaultValue);
+
+// The usual text-to-boolean rule: a number is true when not zero ("-1", "1", "0.0"),
+// otherwise "true"/"false" without regard to case; anything else fails.
+bool TryStrToBool(std::string_view text, bool& value);
+bool StrToBoolDef(std::string_view text, bool defaultValue);
+
+// Boolean in numeric text form as settings and lists store it: "-1" for true, "0" for false.
+std::string BoolToStr(bool value);
+
+// Splits text at CR LF, LF or CR. A final line end does not add an empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace verrandel
