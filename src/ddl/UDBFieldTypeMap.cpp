@@ -8,8 +8,9 @@
 #include "dac/UClassRegistry.h"
 #include "ddl/UDdlLog.h"
 #include "ddl/UDdlText.h"
+#include "ddl/UNameValueWalk.h"
 #include "metadata/UDBHelper.h"
-#include "metadata/UNameValueList.h"
+#include "metadata/UTableInfo.h"
 
 namespace verrandel {
 
@@ -171,14 +172,14 @@ TDBHelper& TDBFieldTypeMap::DestHelper() {
 std::unique_ptr<TNameValueList> TDBFieldTypeMap::ConvertTypes(const TNameValueList& columnTypes) {
     auto converted = std::make_unique<TNameValueList>();
     if (FSourceName != FDestName) {
-        for (const auto& [column, type] : columnTypes) {
+        ForEachEntry(columnTypes, [&](const std::string& column, const std::string& type) {
             converted->SetValue(column, ConvertType(type));
-        }
+        });
         DestHelper().AdjustFieldTypes(*converted);
     } else {
-        for (const auto& [column, type] : columnTypes) {
+        ForEachEntry(columnTypes, [&](const std::string& column, const std::string& type) {
             converted->SetValue(column, SameDatabaseFixUps(type));
-        }
+        });
     }
     return converted;
 }

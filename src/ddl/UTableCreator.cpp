@@ -6,6 +6,7 @@
 
 #include "ddl/UDdlSettings.h"
 #include "ddl/UDdlText.h"
+#include "ddl/UNameValueWalk.h"
 #include "ddl/USqlExecutor.h"
 #include "metadata/UDBHelper.h"
 #include "platform/UErrors.h"
@@ -167,16 +168,16 @@ void TTableCreator::Prepare() {
     // Not-null flags follow the key and the single-column unique indexes; the source's own
     // nullability is not carried over.
     info.NotNulls.Clear();
-    for (const auto& [column, flag] : info.PrimaryKeys) {
-        if (TNameValueList::TextToBool(flag, false)) {
+    ForEachEntry(info.PrimaryKeys, [&](const std::string& column, const std::string&) {
+        if (info.PrimaryKeys.BoolValue(column)) {
             info.NotNulls.SetBoolValue(column, true);
         }
-    }
-    for (const auto& [index, columns] : info.IndexColumns) {
+    });
+    ForEachEntry(info.IndexColumns, [&](const std::string& index, const std::string& columns) {
         if (SameText(info.IndexKinds.Value(index), "UNIQUE") && !Contains(columns, ",")) {
             info.NotNulls.SetBoolValue(columns, true);
         }
-    }
+    });
 
     const auto maxLength = static_cast<size_t>(GetMaxFieldNameLength());
     FOutputFieldNames.clear();
@@ -274,11 +275,11 @@ void TTableCreator::BuildIndexSqls() {
     const TTableInfo& info = *FTableInfo;
     FIndexSqls.clear();
     std::vector<std::string> used;
-    for (const auto& [index, columnList] : info.IndexColumns) {
+    ForEachEntry(info.IndexColumns, [&](const std::string& index, const std::string& columnList) {
         const std::vector<std::string> columns = SplitColumns(columnList);
         if (std::any_of(columns.begin(), columns.end(),
                         [&](const std::string& c) { return info.PrimaryKeys.BoolValue(c); })) {
-            continue;
+            return;
         }
         std::string name = index;
         if (!IndexNamesPerTable() && !EndsText(name, info.TableName)) {
@@ -298,7 +299,7 @@ void TTableCreator::BuildIndexSqls() {
         const bool unique = info.IndexKinds.Value(index) == "UNIQUE";
         FIndexSqls.push_back(std::string("create ") + (unique ? "unique " : "") + "index " + KeyOrIndexName(name) +
                              " on " + GetQualifiedTableName() + " (" + quotedColumns + ")");
-    }
+    });
 }
 
 void TTableCreator::Build() {
