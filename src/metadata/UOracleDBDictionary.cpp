@@ -1,0 +1,175 @@
+#include "metadata/UOracleDBDictionary.h"
+
+#include <algorithm>
+
+namespace verrandel {
+namespace {
+
+const TClassRegistrar<TOracleDBDictionary> registrar("UOracleDBDictionary.TOracleDBDictionary");
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Field(const TCatalogRow& row, const char* column) {
+    const auto it = row.find(column);
+    return it == row.end() ? std::string() : it->second;
+}
+
+// Table and schema conditions: the table always, the schema when given.
+TCatalogStatement WithNames(std::string sql, const std::string& schemaCondition, const std::string& schema,
+                            const std::string& table, const std::string& tail) {
+    const std::string schemaName = TOracleDBDictionary::CatalogName(schema);
+    TCatalogStatement statement;
+    statement.Params.emplace_back("TABLE_NAME", TOracleDBDictionary::CatalogName(table));
+    if (!schemaName.empty()) {
+        sql += schemaCondition;
+        statement.Params.emplace_back("SCHEMA_NAME", schemaName);
+    }
+    statement.Sql = sql + tail;
+    return statement;
+}
+
+}  // namespace
+
+std::string TOracleDBDictionary::CatalogName(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    std::string trimmed = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+    if (trimmed.front() != '"') {
+        return trimmed;
+    }
+    std::string result;
+    for (size_t i = 1; i < trimmed.size(); ++i) {
+        if (trimmed[i] != '"') {
+            result += trimmed[i];
+        } else if (i + 1 < trimmed.size() && trimmed[i + 1] == '"') {
+            result += '"';
+            ++i;
+        }
+    }
+    return result;
+}
+
+TCatalogStatement TOracleDBDictionary::SchemasStatement() {
+    return {"select username from sys.all_users  union all  select 'PUBLIC' username from dual  order by 1",
+            {}};
+}
+
+TCatalogStatement TOracleDBDictionary::DefaultSchemaStatement() {
+    return {"select SYS_CONTEXT('USERENV','CURRENT_SCHEMA') CURRENT_SCHEMA from dual", {}};
+}
+
+TCatalogStatement TOracleDBDictionary::FieldTypesStatement(const std::string& schema,
+                                                           const std::string& table) {
+    return WithNames("SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME ",
+                     " and OWNER=:SCHEMA_NAME ", schema, table, " order by COLUMN_ID");
+}
+
+TCatalogStatement TOracleDBDictionary::ColumnsStatement(const std::string& schema, const std::string& table) {
+    return WithNames(
+        "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT "
+        "FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME ",
+        " and OWNER=:SCHEMA_NAME ", schema, table, " order by COLUMN_ID");
+}
+
+TCatalogStatement TOracleDBDictionary::IndexesStatement(const std::string& schema, const std::string& table) {
+    // Sorted by position so that the columns of an index keep their order.
+    return WithNames(
+        "SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i "
+        "where c.index_name=i.index_name and c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME ",
+        " and i.TABLE_OWNER=:SCHEMA_NAME ", schema, table, " order by i.index_name, c.column_position");
+}
+
+TCatalogStatement TOracleDBDictionary::PrimaryKeyStatement(const std::string& schema,
+                                                           const std::string& table) {
+    return WithNames(
+        "SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols "
+        "WHERE cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name "
+        "AND cons.table_name = cols.table_name AND cons.owner = cols.owner AND cons.table_name=:TABLE_NAME ",
+        "AND cons.owner=:SCHEMA_NAME ", schema, table, "order by cols.position");
+}
+
+std::vector<std::string> TOracleDBDictionary::GetSchemas() {
+    std::vector<std::string> schemas;
+    for (const auto& row : RunCatalogQuery(SchemasStatement())) {
+        schemas.push_back(Field(row, "USERNAME"));
+    }
+    return schemas;
+}
+
+std::string TOracleDBDictionary::GetDefaultSchema() {
+    try {
+        const auto rows = RunCatalogQuery(DefaultSchemaStatement());
+        if (rows.empty()) {
+            return {};
+        }
+        const std::string schema = Field(rows.front(), "CURRENT_SCHEMA");
+        const size_t first = schema.find_first_not_of(" \t\r\n");
+        return first == std::string::npos
+                   ? std::string()
+                   : schema.substr(first, schema.find_last_not_of(" \t\r\n") - first + 1);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+TNameValueList TOracleDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
+    TNameValueList types;
+    for (const auto& row : RunCatalogQuery(FieldTypesStatement(schema, table))) {
+        types.SetValue(Field(row, "COLUMN_NAME"), Field(row, "DATA_TYPE"));
+    }
+    return types;
+}
+
+std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const std::string& schema,
+                                                              const std::string& table) {
+    // Log (info): TableInfoLogLine(schema, table)
+    auto info = std::make_unique<TTableInfo>();
+    info->SchemaName = schema;
+    info->TableName = table;
+    AddColumns(RunCatalogQuery(ColumnsStatement(schema, table)), *info);
+    AddIndexes(RunCatalogQuery(IndexesStatement(schema, table)), *info);
+    AddPrimaryKey(RunCatalogQuery(PrimaryKeyStatement(schema, table)), *info);
+    return info;
+}
+
+void TOracleDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
+    for (const auto& row : rows) {
+        const std::string name = Field(row, "COLUMN_NAME");
+        std::string type = Lower(Field(row, "DATA_TYPE"));
+        if (type == "number") {
+            type += "(" + Field(row, "DATA_PRECISION") + "," + Field(row, "DATA_SCALE") + ")";
+        } else if (type.find("char") != std::string::npos) {
+            type += "(" + Field(row, "CHAR_LENGTH") + ")";
+        }
+        info.FieldNames.push_back(name);
+        info.FieldTypes.SetValue(name, type);
+        info.NotNulls.SetBoolValue(name, Field(row, "NULLABLE") == "N");
+        info.DefaultValues.SetValue(name, Field(row, "DATA_DEFAULT"));
+    }
+}
+
+void TOracleDBDictionary::AddIndexes(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
+    for (const auto& row : rows) {
+        const std::string index = Field(row, "INDEX_NAME");
+        info.AppendIndexColumn(index, Field(row, "COLUMN_NAME"));
+        info.IndexKinds.SetValue(index, Field(row, "UNIQUENESS") == "UNIQUE" ? "UNIQUE" : "NON_UNIQUE");
+    }
+}
+
+void TOracleDBDictionary::AddPrimaryKey(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
+    for (const auto& row : rows) {
+        info.PrimaryKeys.SetBoolValue(Field(row, "COLUMN_NAME"), true);
+    }
+}
+
+std::string TOracleDBDictionary::TableInfoLogLine(const std::string& schema, const std::string& table) {
+    return "TOracleDBDictionary.GetTableInfo: " + schema + "." + table;
+}
+
+}  // namespace verrandel
