@@ -7,6 +7,8 @@
 #include "ddl/UDdlText.h"
 #include "ddl/UMysqlTableCreator.h"
 #include "ddl/UNameValueWalk.h"
+#include "metadata/UDBDictionary.h"
+#include "platform/UErrors.h"
 
 namespace verrandel {
 
@@ -55,6 +57,21 @@ bool IsMysqlTimestampLike(const std::string& type) {
 }  // namespace
 
 TTableInfoMapper::TTableInfoMapper(TDBDictionary* sourceDictionary) : FSourceDictionary(sourceDictionary) {}
+
+std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceType, const std::string& sourceSchema,
+                                                  const std::string& sourceTable, const std::string& destType,
+                                                  const std::string& destSchema, const std::string& destTable) {
+    ddl_log::Debug("TTableInfoMapper.Map: " + sourceType + " " + sourceSchema + "." + sourceTable + " to " +
+                   destType + " " + destSchema + "." + destTable);
+    if (FSourceDictionary == nullptr) {
+        throw EVerrandelError("TTableInfoMapper.Map: no source dictionary");
+    }
+    std::unique_ptr<TTableInfo> info = FSourceDictionary->GetTableInfo(sourceSchema, sourceTable);
+    info->SchemaName = destSchema;
+    info->TableName = destTable;
+    ConvertTableInfo(*info, sourceType, destType);
+    return info;
+}
 
 std::string TTableInfoMapper::SimplifyDefaultValue(const std::string& text) {
     std::string value = Trim(text);
