@@ -1,7 +1,6 @@
 #include "ddl/UDBFieldTypeMap.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <fmt/format.h>
 
@@ -19,16 +18,7 @@ using namespace ddl_text;
 namespace {
 
 // Whole number in the text, or -1 when it is not one (or too large to matter).
-long long ParseLength(std::string_view text) {
-    long long value = -1;
-    const std::string trimmed = Trim(text);
-    if (!IsWholeNumber(trimmed)) {
-        return -1;
-    }
-    const char* begin = trimmed.data() + (trimmed.front() == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(begin, trimmed.data() + trimmed.size(), value);
-    return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : -1;
-}
+long long ParseLength(std::string_view text) { return ToInt64Def(text, -1); }
 
 bool IsVarcharWithLength(const std::string& type) {
     const std::string lower = Lower(type);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace verrandel::ddl_text {
 
@@ -77,6 +78,18 @@ bool IsWholeNumber(std::string_view text) {
     }
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+long long ToInt64Def(std::string_view text, long long def) {
+    const std::string trimmed = Trim(text);
+    if (!IsWholeNumber(trimmed)) {
+        return def;
+    }
+    const char* begin = trimmed.data() + (trimmed.front() == '+' ? 1 : 0);
+    const char* end = trimmed.data() + trimmed.size();
+    long long value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end ? value : def;
 }
 
 bool IsNumberLiteral(std::string_view text) {

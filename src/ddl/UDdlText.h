@@ -19,6 +19,8 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 std::string ReplaceAllText(std::string text, std::string_view from, std::string_view to);
 // True for an optional sign followed by one or more digits.
 bool IsWholeNumber(std::string_view text);
+// The whole number in the trimmed text; def when it is not one or does not fit.
+long long ToInt64Def(std::string_view text, long long def);
 // A plain decimal number literal: optional sign, digits, optional fraction, optional exponent.
 bool IsNumberLiteral(std::string_view text);
 // Length in characters (UTF-8 code points) and the first n characters.

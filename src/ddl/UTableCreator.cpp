@@ -183,7 +183,11 @@ void TTableCreator::Prepare() {
     FOutputFieldNames.clear();
     for (const std::string& field : info.FieldNames) {
         std::string name = CharCount(field) > maxLength ? LeftChars(field, maxLength) : field;
-        if (ContainsName(FOutputFieldNames, name)) {
+        const auto same = std::find_if(FOutputFieldNames.begin(), FOutputFieldNames.end(),
+                                       [&](const std::string& n) { return SameText(n, name); });
+        if (same != FOutputFieldNames.end()) {
+            // The renamed column follows the spelling already written: X and x give X and X_2.
+            name = *same;
             if (CharCount(name) == maxLength) {
                 name = LeftChars(name, maxLength - 2);
             }
@@ -247,7 +251,13 @@ void TTableCreator::BuildTableSql() {
 }
 
 std::string TTableCreator::OutputNameOf(const std::string& column) const {
+    // The exact spelling first: columns may differ only in letter case.
     const auto& fields = FTableInfo->FieldNames;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i] == column) {
+            return FOutputFieldNames[i];
+        }
+    }
     for (size_t i = 0; i < fields.size(); ++i) {
         if (SameText(fields[i], column)) {
             return FOutputFieldNames[i];

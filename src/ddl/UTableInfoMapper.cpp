@@ -120,7 +120,7 @@ void TTableInfoMapper::ConvertTableInfo(TTableInfo& info, const std::string& sou
             const std::string type = info.FieldTypes.Value(column);
             if (FDestKey == "db2" && Contains(type, "decimal(")) {
                 const std::string precision = Between(type, "(", ",");
-                if (IsWholeNumber(Trim(precision)) && std::stoll(Trim(precision)) >= 32) {
+                if (ToInt64Def(precision, 0) >= 32) {
                     info.FieldTypes.SetValue(column, "double");
                 }
             }
@@ -211,7 +211,7 @@ void TTableInfoMapper::DropUnsupportedIndexes(TTableInfo& info) const {
             drop = Contains(lower, "(max)");
         } else if (FDestKey == "db2") {
             const std::string length = Trim(Between(type, "(", ")"));
-            drop = (IsVarcharWithLength(type) && IsWholeNumber(length) && std::stoll(length) >= 1023) ||
+            drop = (IsVarcharWithLength(type) && ToInt64Def(length, 0) >= 1023) ||
                    type == "blob" || type == "clob" || type == "dbclob" || type == "long varchar" ||
                    type == "long vargraphic";
         }
