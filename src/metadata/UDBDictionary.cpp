@@ -2,26 +2,13 @@
 
 #include <algorithm>
 
+#include "app/ULog.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniMetaData.h"
 #include "dac/UUniQuery.h"
+#include "platform/UStrUtils.h"
 
 namespace verrandel {
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Field(const TCatalogRow& row, const char* column) {
-    const auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second;
-}
-
-}  // namespace
-
 TDBDictionary::TDBDictionary() = default;
 TDBDictionary::~TDBDictionary() = default;
 
@@ -51,22 +38,27 @@ void TDBDictionary::ReadIndexes(const std::string& schema, const std::string& ta
     restrictions["TABLE_SCHEMA"] = AdjustName(schema);
     restrictions["TABLE_NAME"] = AdjustName(table);
     for (const auto& row : ReadMetaData("Indexes", restrictions)) {
-        const bool unique = TNameValueList::TextToBool(Field(row, "UNIQUE"), false);
-        info.IndexKinds.SetValue(Field(row, "INDEX_NAME"), unique ? "UNIQUE" : "NON_UNIQUE");
+        const bool unique = StrToBoolDef(CatalogField(row, "UNIQUE"), false);
+        info.IndexKinds.SetValue(CatalogField(row, "INDEX_NAME"), unique ? "UNIQUE" : "NON_UNIQUE");
     }
     restrictions["TABLE_SCHEMA"] = schema;
     restrictions["TABLE_NAME"] = table;
     for (const auto& row : ReadMetaData("IndexColumns", restrictions)) {
-        info.AppendIndexColumn(Field(row, "INDEX_NAME"), Field(row, "COLUMN_NAME"));
+        info.AppendIndexColumn(CatalogField(row, "INDEX_NAME"), CatalogField(row, "COLUMN_NAME"));
     }
+}
+
+std::string TDBDictionary::CatalogField(const TCatalogRow& row, const char* column) {
+    const auto it = row.find(column);
+    return it == row.end() ? std::string() : it->second;
 }
 
 void TDBDictionary::CompleteTableInfo(const std::string&, const std::string&, TTableInfo&) {}
 
 std::string TDBDictionary::MetaDataTypeText(const TCatalogRow& row, bool forTableInfo) {
-    const std::string type = Lower(Field(row, "DATA_TYPE"));
+    const std::string type = LowerCase(CatalogField(row, "DATA_TYPE"));
     if (type == "decimal" || type == "numeric") {
-        return type + "(" + Field(row, "DATA_PRECISION") + "," + Field(row, "DATA_SCALE") + ")";
+        return type + "(" + CatalogField(row, "DATA_PRECISION") + "," + CatalogField(row, "DATA_SCALE") + ")";
     }
     static const char* const withLength[] = {"varchar", "nvarchar",   "char",
                                              "nchar",   "vargraphic", "varbinary"};
@@ -77,7 +69,7 @@ std::string TDBDictionary::MetaDataTypeText(const TCatalogRow& row, bool forTabl
     if (!hasLength) {
         return type;
     }
-    std::string length = Field(row, "DATA_LENGTH");
+    std::string length = CatalogField(row, "DATA_LENGTH");
     if (forTableInfo && length == "-1") {
         length = "MAX";
     }
@@ -85,19 +77,19 @@ std::string TDBDictionary::MetaDataTypeText(const TCatalogRow& row, bool forTabl
 }
 
 TNameValueList TDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
-    // Log (info): DBFieldTypesLogLine(schema, table)
+    TLog::Global().Info(DBFieldTypesLogLine(schema, table));
     TSpecificOptions restrictions;
     restrictions["TABLE_SCHEMA"] = schema;
     restrictions["TABLE_NAME"] = table;
     TNameValueList types;
     for (const auto& row : ReadMetaData("Columns", restrictions)) {
-        types.SetValue(Field(row, "COLUMN_NAME"), MetaDataTypeText(row, false));
+        types.SetValue(CatalogField(row, "COLUMN_NAME"), MetaDataTypeText(row, false));
     }
     return types;
 }
 
 std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const std::string& schema, const std::string& table) {
-    // Log (info): TableInfoLogLine(schema, table)
+    TLog::Global().Info(TableInfoLogLine(schema, table));
     auto info = std::make_unique<TTableInfo>();
     info->SchemaName = schema;
     info->TableName = table;
@@ -105,11 +97,11 @@ std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const std::string& schem
     restrictions["TABLE_SCHEMA"] = schema;
     restrictions["TABLE_NAME"] = table;
     for (const auto& row : ReadMetaData("Columns", restrictions)) {
-        const std::string name = Field(row, "COLUMN_NAME");
+        const std::string name = CatalogField(row, "COLUMN_NAME");
         info->FieldNames.push_back(name);
         info->FieldTypes.SetValue(name, MetaDataTypeText(row, true));
-        info->NotNulls.SetBoolValue(name, Field(row, "NULLABLE") == "0");
-        info->DefaultValues.SetValue(name, Field(row, "DEFAULT_VALUE"));
+        info->NotNulls.SetBoolValue(name, CatalogField(row, "NULLABLE") == "0");
+        info->DefaultValues.SetValue(name, CatalogField(row, "DEFAULT_VALUE"));
     }
     ReadIndexes(schema, table, *info);
     CompleteTableInfo(schema, table, *info);
@@ -121,9 +113,9 @@ std::vector<std::string> TDBDictionary::GetUniqueKeyColumns(const std::string& s
     TTableInfo info;
     ReadIndexes(schema, table, info);
     std::vector<std::string> columns;
-    for (const auto& [index, kind] : info.IndexKinds) {
-        const std::string indexColumns = info.IndexColumns.Value(index);
-        if (kind == "UNIQUE" && !indexColumns.empty() && indexColumns.find(',') == std::string::npos) {
+    for (const auto& index : info.IndexKinds.Entries()) {
+        const std::string indexColumns = info.IndexColumns.Value(index.Name);
+        if (index.Value == "UNIQUE" && !indexColumns.empty() && indexColumns.find(',') == std::string::npos) {
             columns.push_back(indexColumns);
         }
     }
@@ -139,7 +131,7 @@ std::string TDBDictionary::GetProviderName() const {
 }
 
 bool TDBDictionary::IsServerDatabase() const {
-    const std::string provider = Lower(GetProviderName());
+    const std::string provider = LowerCase(GetProviderName());
     return provider != "access" && provider != "sqlite" && provider != "dbf";
 }
 
@@ -177,7 +169,7 @@ std::vector<std::string> TDBDictionary::GetFieldNames(const std::string& schema,
     } catch (const std::exception&) {
         names.clear();
     }
-    // Log (info): FieldNamesLogLine(statement)
+    TLog::Global().Info(FieldNamesLogLine(statement));
     return names;
 }
 

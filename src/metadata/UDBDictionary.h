@@ -87,6 +87,8 @@ protected:
                                           const TSpecificOptions& restrictions) const;
     // Runs a catalog query with its parameters bound and returns every row.
     std::vector<TCatalogRow> RunCatalogQuery(const TCatalogStatement& statement) const;
+    // The text of a catalog row's column; "" when the row has no such column.
+    static std::string CatalogField(const TCatalogRow& row, const char* column);
     // The connection; throws EVerrandelError before one is set.
     TUniConnection& RequireConnection() const;
 

@@ -1,30 +1,16 @@
 #include "metadata/UDBHelper.h"
 
 #include <fmt/format.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "dac/UUniConnection.h"
+#include "platform/UStrUtils.h"
 
 namespace verrandel {
 namespace {
-
-std::string Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 std::string Join(const std::vector<std::string>& items, std::string_view separator) {
     std::string result;

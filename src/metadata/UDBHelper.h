@@ -13,8 +13,8 @@
 
 #include "dac/UClassRegistry.h"
 #include "dac/UDacTypes.h"
-#include "metadata/UNameValueList.h"
 #include "platform/UFieldType.h"
+#include "platform/UNameValueList.h"
 
 namespace verrandel {
 

@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "app/ULog.h"
+#include "platform/UStrUtils.h"
+
 namespace verrandel {
 namespace {
 
 const TClassRegistrar<TMysqlDBDictionary> registrar("UMysqlDBDictionary.TMysqlDBDictionary");
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Field(const TCatalogRow& row, const char* column) {
-    const auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second;
-}
 
 TCatalogStatement WithNames(std::string sql, const std::string& schema, const std::string& table) {
     return {std::move(sql), {{"SCHEMA_NAME", schema}, {"TABLE_NAME", table}}};
@@ -55,7 +47,7 @@ TCatalogStatement TMysqlDBDictionary::IndexesStatement(const std::string& schema
 std::vector<std::string> TMysqlDBDictionary::GetSchemas() {
     std::vector<std::string> schemas;
     for (const auto& row : RunCatalogQuery(SchemasStatement())) {
-        schemas.push_back(Field(row, "SCHEMA_NAME"));
+        schemas.push_back(CatalogField(row, "SCHEMA_NAME"));
     }
     return schemas;
 }
@@ -69,17 +61,17 @@ std::vector<std::string> TMysqlDBDictionary::GetTables(const std::string& schema
 }
 
 TNameValueList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
-    // Log (info): DBFieldTypesLogLine(schema, table)
+    TLog::Global().Info(DBFieldTypesLogLine(schema, table));
     TNameValueList types;
     for (const auto& row : RunCatalogQuery(FieldTypesStatement(schema, table))) {
-        types.SetValue(Field(row, "COLUMN_NAME"), Lower(Field(row, "COLUMN_TYPE")));
+        types.SetValue(CatalogField(row, "COLUMN_NAME"), LowerCase(CatalogField(row, "COLUMN_TYPE")));
     }
     return types;
 }
 
 std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string& schema,
                                                              const std::string& table) {
-    // Log (info): TableInfoLogLine(schema, table)
+    TLog::Global().Info(TableInfoLogLine(schema, table));
     auto info = std::make_unique<TTableInfo>();
     info->SchemaName = schema;
     info->TableName = table;
@@ -90,31 +82,32 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string& 
 
 void TMysqlDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
     for (const auto& row : rows) {
-        const std::string name = Field(row, "COLUMN_NAME");
-        std::string type = Lower(Field(row, "DATA_TYPE"));
+        const std::string name = CatalogField(row, "COLUMN_NAME");
+        std::string type = LowerCase(CatalogField(row, "DATA_TYPE"));
         if (type.find("decimal") != std::string::npos || type.find("numeric") != std::string::npos) {
-            type += "(" + Field(row, "NUMERIC_PRECISION") + "," + Field(row, "NUMERIC_SCALE") + ")";
+            type +=
+                "(" + CatalogField(row, "NUMERIC_PRECISION") + "," + CatalogField(row, "NUMERIC_SCALE") + ")";
         } else if (type == "char" || type == "varchar" || type == "enum" || type == "varbinary") {
-            type += "(" + Field(row, "CHARACTER_MAXIMUM_LENGTH") + ")";
+            type += "(" + CatalogField(row, "CHARACTER_MAXIMUM_LENGTH") + ")";
         }
         info.FieldNames.push_back(name);
         info.FieldTypes.SetValue(name, type);
-        info.NotNulls.SetBoolValue(name, Field(row, "IS_NULLABLE") == "NO");
-        info.AutoIncrements.SetBoolValue(name, Field(row, "EXTRA") == "auto_increment");
-        info.DefaultValues.SetValue(name, Field(row, "COLUMN_DEFAULT"));
+        info.NotNulls.SetBoolValue(name, CatalogField(row, "IS_NULLABLE") == "NO");
+        info.AutoIncrements.SetBoolValue(name, CatalogField(row, "EXTRA") == "auto_increment");
+        info.DefaultValues.SetValue(name, CatalogField(row, "COLUMN_DEFAULT"));
     }
 }
 
 void TMysqlDBDictionary::AddIndexes(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
     for (const auto& row : rows) {
-        const std::string index = Field(row, "INDEX_NAME");
-        const std::string column = Field(row, "COLUMN_NAME");
+        const std::string index = CatalogField(row, "INDEX_NAME");
+        const std::string column = CatalogField(row, "COLUMN_NAME");
         if (index == "PRIMARY") {
             info.PrimaryKeys.SetBoolValue(column, true);
             continue;
         }
         info.AppendIndexColumn(index, column);
-        info.IndexKinds.SetValue(index, Field(row, "NON_UNIQUE") == "0" ? "UNIQUE" : "NON_UNIQUE");
+        info.IndexKinds.SetValue(index, CatalogField(row, "NON_UNIQUE") == "0" ? "UNIQUE" : "NON_UNIQUE");
     }
 }
 

@@ -1,19 +1,14 @@
 #include "metadata/UMysqlDBHelper.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
+
+#include "platform/UStrUtils.h"
 
 namespace verrandel {
 namespace {
 
 const TClassRegistrar<TMysqlDBHelper> registrar("UMysqlDBHelper.TMysqlDBHelper");
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The length written between "varchar(" and the next ")" of a lower-cased type; none when the
 // type has no such part. Throws when the length is not a whole number.
@@ -26,13 +21,8 @@ std::optional<int64_t> VarcharLength(const std::string& lowerType) {
     const size_t close = lowerType.find(')', start);
     std::string text =
         lowerType.substr(start, close == std::string::npos ? std::string::npos : close - start);
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    const std::string trimmed =
-        first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-    int64_t length = 0;
-    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), length);
-    if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
+    long long length = 0;
+    if (!TryStrToInt64(Trim(text), length)) {
         throw EVerrandelError("'" + text + "' is not a valid integer value");
     }
     return length;
@@ -76,7 +66,7 @@ std::string TMysqlDBHelper::AddRowLimit(const std::string& sql, int64_t n) const
 }
 
 bool TMysqlDBHelper::CanCountRecords(const TUniConnection*, const std::string& sql) const {
-    const std::string lower = Lower(sql);
+    const std::string lower = LowerCase(sql);
     int selects = 0;
     for (size_t pos = lower.find("select"); pos != std::string::npos; pos = lower.find("select", pos + 6)) {
         ++selects;
@@ -86,23 +76,23 @@ bool TMysqlDBHelper::CanCountRecords(const TUniConnection*, const std::string& s
 
 void TMysqlDBHelper::AdjustFieldTypes(TNameValueList& fieldTypes) const {
     int64_t sum = 0;
-    std::vector<std::pair<size_t, int64_t>> varchars;
-    for (size_t i = 0; i < fieldTypes.Count(); ++i) {
-        const std::string lower = Lower(fieldTypes.ValueAt(i));
+    std::vector<std::pair<std::string, int64_t>> varchars;
+    for (int i = 0; i < fieldTypes.Count(); ++i) {
+        const std::string lower = LowerCase(fieldTypes.ValueFromIndex(i));
         if (lower.find("varchar") == std::string::npos) {
             continue;
         }
         if (const auto length = VarcharLength(lower)) {
             sum += *length;
-            varchars.emplace_back(i, *length);
+            varchars.emplace_back(fieldTypes.Name(i), *length);
         }
     }
     if (sum <= kVarcharSumLimit) {
         return;
     }
-    for (const auto& [index, length] : varchars) {
+    for (const auto& [name, length] : varchars) {
         if (length > kVarcharKeptLength) {
-            fieldTypes.SetValueAt(index, "text");
+            fieldTypes.SetValue(name, "text");
         }
     }
 }

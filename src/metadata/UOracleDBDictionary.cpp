@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "app/ULog.h"
+#include "platform/UStrUtils.h"
+
 namespace verrandel {
 namespace {
 
 const TClassRegistrar<TOracleDBDictionary> registrar("UOracleDBDictionary.TOracleDBDictionary");
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Field(const TCatalogRow& row, const char* column) {
-    const auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second;
-}
 
 // Table and schema conditions: the table always, the schema when given.
 TCatalogStatement WithNames(std::string sql, const std::string& schemaCondition, const std::string& schema,
@@ -35,12 +27,8 @@ TCatalogStatement WithNames(std::string sql, const std::string& schemaCondition,
 }  // namespace
 
 std::string TOracleDBDictionary::CatalogName(const std::string& name) {
-    const size_t first = name.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    std::string trimmed = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
-    if (trimmed.front() != '"') {
+    const std::string trimmed = Trim(name);
+    if (trimmed.empty() || trimmed.front() != '"') {
         return trimmed;
     }
     std::string result;
@@ -97,7 +85,7 @@ TCatalogStatement TOracleDBDictionary::PrimaryKeyStatement(const std::string& sc
 std::vector<std::string> TOracleDBDictionary::GetSchemas() {
     std::vector<std::string> schemas;
     for (const auto& row : RunCatalogQuery(SchemasStatement())) {
-        schemas.push_back(Field(row, "USERNAME"));
+        schemas.push_back(CatalogField(row, "USERNAME"));
     }
     return schemas;
 }
@@ -108,11 +96,7 @@ std::string TOracleDBDictionary::GetDefaultSchema() {
         if (rows.empty()) {
             return {};
         }
-        const std::string schema = Field(rows.front(), "CURRENT_SCHEMA");
-        const size_t first = schema.find_first_not_of(" \t\r\n");
-        return first == std::string::npos
-                   ? std::string()
-                   : schema.substr(first, schema.find_last_not_of(" \t\r\n") - first + 1);
+        return Trim(CatalogField(rows.front(), "CURRENT_SCHEMA"));
     } catch (const std::exception&) {
         return {};
     }
@@ -121,14 +105,14 @@ std::string TOracleDBDictionary::GetDefaultSchema() {
 TNameValueList TOracleDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
     TNameValueList types;
     for (const auto& row : RunCatalogQuery(FieldTypesStatement(schema, table))) {
-        types.SetValue(Field(row, "COLUMN_NAME"), Field(row, "DATA_TYPE"));
+        types.SetValue(CatalogField(row, "COLUMN_NAME"), CatalogField(row, "DATA_TYPE"));
     }
     return types;
 }
 
 std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const std::string& schema,
                                                               const std::string& table) {
-    // Log (info): TableInfoLogLine(schema, table)
+    TLog::Global().Info(TableInfoLogLine(schema, table));
     auto info = std::make_unique<TTableInfo>();
     info->SchemaName = schema;
     info->TableName = table;
@@ -140,31 +124,32 @@ std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const std::string&
 
 void TOracleDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
     for (const auto& row : rows) {
-        const std::string name = Field(row, "COLUMN_NAME");
-        std::string type = Lower(Field(row, "DATA_TYPE"));
+        const std::string name = CatalogField(row, "COLUMN_NAME");
+        std::string type = LowerCase(CatalogField(row, "DATA_TYPE"));
         if (type == "number") {
-            type += "(" + Field(row, "DATA_PRECISION") + "," + Field(row, "DATA_SCALE") + ")";
+            type += "(" + CatalogField(row, "DATA_PRECISION") + "," + CatalogField(row, "DATA_SCALE") + ")";
         } else if (type.find("char") != std::string::npos) {
-            type += "(" + Field(row, "CHAR_LENGTH") + ")";
+            type += "(" + CatalogField(row, "CHAR_LENGTH") + ")";
         }
         info.FieldNames.push_back(name);
         info.FieldTypes.SetValue(name, type);
-        info.NotNulls.SetBoolValue(name, Field(row, "NULLABLE") == "N");
-        info.DefaultValues.SetValue(name, Field(row, "DATA_DEFAULT"));
+        info.NotNulls.SetBoolValue(name, CatalogField(row, "NULLABLE") == "N");
+        info.DefaultValues.SetValue(name, CatalogField(row, "DATA_DEFAULT"));
     }
 }
 
 void TOracleDBDictionary::AddIndexes(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
     for (const auto& row : rows) {
-        const std::string index = Field(row, "INDEX_NAME");
-        info.AppendIndexColumn(index, Field(row, "COLUMN_NAME"));
-        info.IndexKinds.SetValue(index, Field(row, "UNIQUENESS") == "UNIQUE" ? "UNIQUE" : "NON_UNIQUE");
+        const std::string index = CatalogField(row, "INDEX_NAME");
+        info.AppendIndexColumn(index, CatalogField(row, "COLUMN_NAME"));
+        info.IndexKinds.SetValue(index,
+                                 CatalogField(row, "UNIQUENESS") == "UNIQUE" ? "UNIQUE" : "NON_UNIQUE");
     }
 }
 
 void TOracleDBDictionary::AddPrimaryKey(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
     for (const auto& row : rows) {
-        info.PrimaryKeys.SetBoolValue(Field(row, "COLUMN_NAME"), true);
+        info.PrimaryKeys.SetBoolValue(CatalogField(row, "COLUMN_NAME"), true);
     }
 }
 

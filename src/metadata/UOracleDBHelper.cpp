@@ -1,7 +1,6 @@
 #include "metadata/UOracleDBHelper.h"
 
 #include <fmt/format.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,22 +9,17 @@
 #include <string_view>
 
 #include "dac/UUniConnection.h"
+#include "platform/UStrUtils.h"
 
 namespace verrandel {
 namespace {
 
 const TClassRegistrar<TOracleDBHelper> registrar("UOracleDBHelper.TOracleDBHelper");
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // "select <list> from <one table name>" and nothing after it.
 bool IsPlainSelectFromOneTable(const std::string& sql) {
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    const std::string lower = Lower(sql);
+    const std::string lower = LowerCase(sql);
     const size_t first = lower.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || lower.compare(first, 6, "select") != 0 || first + 6 >= lower.size() ||
         !blank(lower[first + 6])) {
@@ -101,7 +95,7 @@ std::string TOracleDBHelper::GetStringToDateFunction(TFieldType fieldType) const
 }
 
 std::string TOracleDBHelper::AddRowLimit(const std::string& sql, int64_t n) const {
-    if (Lower(sql).find("where") == std::string::npos && IsPlainSelectFromOneTable(sql)) {
+    if (LowerCase(sql).find("where") == std::string::npos && IsPlainSelectFromOneTable(sql)) {
         return sql + " where ROWNUM <= " + std::to_string(n);
     }
     return "select * from (" + sql + ") where ROWNUM <= " + std::to_string(n);
@@ -109,7 +103,7 @@ std::string TOracleDBHelper::AddRowLimit(const std::string& sql, int64_t n) cons
 
 std::string TOracleDBHelper::GetDateSelectExpression(const std::string& column,
                                                      const std::string& format) const {
-    if (format.empty() || ::strcasecmp(format.c_str(), "default") == 0) {
+    if (format.empty() || SameText(format, "default")) {
         return QuoteName(column);
     }
     const std::string quoted = QuoteName(column);
@@ -130,12 +124,12 @@ bool TOracleDBHelper::CanUseLoader(const TUniConnection* connection) const {
         return false;
     }
     const auto direct = connection->SpecificOptions.find("Direct");
-    return direct != connection->SpecificOptions.end() && Lower(direct->second) == "false" &&
+    return direct != connection->SpecificOptions.end() && LowerCase(direct->second) == "false" &&
            HasSqlLoaderProgram();
 }
 
 bool TOracleDBHelper::CanCountRecords(const TUniConnection*, const std::string& sql) const {
-    const std::string lower = Lower(sql);
+    const std::string lower = LowerCase(sql);
     return lower.find(" pivot") == std::string::npos && lower.find(" unpivot") == std::string::npos;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "metadata/UNameValueList.h"
+#include "platform/UNameValueList.h"
 
 namespace verrandel {
 

@@ -165,7 +165,7 @@ TEST(OracleDictionarySql, RowsOfAScriptedTableGiveItsStructure) {
     EXPECT_FALSE(info.DefaultValues.Contains("ID"));
     EXPECT_TRUE(info.PrimaryKeys.BoolValue("ID"));
     EXPECT_FALSE(info.PrimaryKeys.BoolValue("NAME"));
-    EXPECT_TRUE(info.AutoIncrements.Empty());
+    EXPECT_TRUE(info.AutoIncrements.IsEmpty());
     EXPECT_EQ(info.IndexColumns.Value("PK_T"), "ID");
     EXPECT_EQ(info.IndexColumns.Value("IX_NAME_BORN"), "NAME,BORN");
     EXPECT_EQ(info.IndexKinds.Value("PK_T"), "UNIQUE");
@@ -271,7 +271,7 @@ TEST(MysqlDictionarySql, RowsGiveTypesDefaultsAndKeys) {
     EXPECT_FALSE(info.DefaultValues.Contains("id"));
 
     EXPECT_TRUE(info.PrimaryKeys.BoolValue("id"));
-    EXPECT_EQ(info.PrimaryKeys.Count(), 1u);
+    EXPECT_EQ(info.PrimaryKeys.Count(), 1);
     EXPECT_FALSE(info.IndexColumns.Contains("PRIMARY"));
     EXPECT_EQ(info.IndexColumns.Value("ux_code"), "code");
     EXPECT_EQ(info.IndexKinds.Value("ux_code"), "UNIQUE");

@@ -1,0 +1,77 @@
+#include "platform/UStrUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace verrandel;
+
+TEST(StrUtils, IntegerTextFollowsTheSettingsRule) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"50", true, 50},
+        {"-1", true, -1},
+        {"+7", true, 7},
+        {"$FF", true, 255},
+        {"0x10", true, 16},
+        {"0X1f", true, 31},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-2147483648", true, -2147483647 - 1},
+        {"", false, 0},
+        {"12a", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"-", false, 0},
+        {"0x", false, 0},
+        {"1.5", false, 0},
+    };
+    for (const auto& c : cases) {
+        int value = 0;
+        EXPECT_EQ(TryStrToInt(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToIntDef("nonsense", 50), 50);
+}
+
+TEST(StrUtils, BooleanTextFollowsTheUsualRuleWithDefault) {
+    struct Case {
+        const char* text;
+        bool expected;  // with default false
+        bool expectedDefaultTrue;
+    };
+    const Case cases[] = {
+        {"-1", true, true},    {"1", true, true},    {"0", false, false},     {"2", true, true},
+        {"0.0", false, false}, {"TRUE", true, true}, {"false", false, false}, {"", false, true},
+        {"yes", false, true},  {"-1 ", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StrToBoolDef(c.text, false), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(StrToBoolDef(c.text, true), c.expectedDefaultTrue) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(BoolToStr(true), "-1");
+    EXPECT_EQ(BoolToStr(false), "0");
+}
+
+TEST(StrUtils, CaseInsensitiveCompareAndTrim) {
+    EXPECT_TRUE(SameText("Global", "GLOBAL"));
+    EXPECT_FALSE(SameText("Global", "Globals"));
+    EXPECT_LT(CompareText("abc", "ABD"), 0);
+    EXPECT_EQ(CompareText("abc", "ABC"), 0);
+    EXPECT_GT(CompareText("abcd", "ABC"), 0);
+    EXPECT_TRUE(StartsText("software\\", "SOFTWARE\\Corbelix"));
+    EXPECT_TRUE(ContainsText("mysql_SERVER", "server"));
+    EXPECT_EQ(Trim(" \t\r\n value \x01"), "value");
+    EXPECT_EQ(TrimLeft("  a "), "a ");
+    EXPECT_EQ(TrimRight("  a "), "  a");
+}
+
+TEST(StrUtils, SplitLinesAcceptsEveryLineEnd) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
