@@ -66,11 +66,13 @@ public:
     virtual void Close() = 0;
     virtual bool Ping() = 0;
     virtual std::string ServerVersion() = 0;
-    // The provider's placeholder for occurrence n (0-based) of a named parameter: "?" for MySQL,
+    // The provider's placeholder for occurrence n (0-based, counted per name) of a named
+    // parameter: "?" for MySQL,
     // ":name" is kept by Oracle (the provider receives the name).
     virtual std::string Placeholder(const std::string& name, size_t occurrence) const = 0;
     virtual std::unique_ptr<IDacStatement> CreateStatement(const std::string& sql) = 0;
     // Runs SQL text unprepared (DDL, session commands, statements the server cannot prepare).
+    // Returns the affected rows; -1 when the statement returned rows (they are read and dropped).
     virtual int64_t ExecuteDirect(const std::string& sql) = 0;
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

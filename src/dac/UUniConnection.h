@@ -15,13 +15,13 @@ public:
     TUniConnection(const TUniConnection&) = delete;
     TUniConnection& operator=(const TUniConnection&) = delete;
 
-    std::string ProviderName;        // "MySQL", "Oracle"
+    std::string ProviderName;  // "MySQL", "Oracle"
     std::string Server;
     int Port = 0;
     std::string Username;
     std::string Password;
     std::string Database;
-    bool LoginPrompt = false;        // kept for the settings' sake; no prompt is ever shown
+    bool LoginPrompt = false;  // kept for the settings' sake; no prompt is ever shown
     TSpecificOptions SpecificOptions;
 
     // Opens a session through the provider named by ProviderName. Throws EDatabaseError with the
@@ -43,9 +43,13 @@ public:
 
     // The open session; throws EDatabaseError "Connection is not open" when closed.
     IDacSession& Session();
+    // Grows by one with every successful Connect, so statements made on an earlier session can
+    // tell that they must be made again.
+    uint64_t SessionSerial() const { return FSessionSerial; }
 
 private:
     std::unique_ptr<IDacSession> FSession;
+    uint64_t FSessionSerial = 0;
 };
 
 }  // namespace verrandel

@@ -14,13 +14,14 @@ class TUniConnection;
 
 // Finds the named parameters of SQL text: ":name" outside quotes, quoted identifiers and
 // comments; "::" and ":=" are not parameters. Returns the names in order of occurrence
-// (repeated names repeat) and, in *positions, the byte offset and length of each occurrence.
+// (repeated names repeat) with the byte offset and length of each occurrence (colon included).
+// mysqlSyntax: backslash escapes inside quotes and "#" comments, as MySQL reads them.
 struct TParamOccurrence {
     std::string Name;
     size_t Offset = 0;
     size_t Length = 0;
 };
-std::vector<TParamOccurrence> ParseSqlParams(std::string_view sql);
+std::vector<TParamOccurrence> ParseSqlParams(std::string_view sql, bool mysqlSyntax = false);
 
 class TUniQuery {
 public:
@@ -29,7 +30,7 @@ public:
     TUniQuery(const TUniQuery&) = delete;
     TUniQuery& operator=(const TUniQuery&) = delete;
 
-    void SetConnection(TUniConnection* connection);   // closes and unprepares first
+    void SetConnection(TUniConnection* connection);  // closes and unprepares first
     TUniConnection* Connection() const { return FConnection; }
 
     // Setting the text closes the query, unprepares it and rebuilds Params (values of names
@@ -39,10 +40,10 @@ public:
     TDacParams& Params() { return FParams; }
     TDacParam& ParamByName(std::string_view name) { return FParams.ParamByName(name); }
 
-    int FetchRows = 50;              // rows per round trip while reading, 1..65535
-    bool UniDirectional = true;      // forward-only reading (the only kind the layer offers)
-    bool TrimFixedChar = false;      // false: CHAR values keep their trailing blanks
-    bool RecordCountOnOpen = false;  // Open also counts the rows (one count query before reading)
+    int FetchRows = 50;                // rows per round trip while reading, 1..65535
+    bool UniDirectional = true;        // forward-only reading (the only kind the layer offers)
+    bool TrimFixedChar = false;        // false: CHAR values keep their trailing blanks
+    bool RecordCountOnOpen = false;    // Open also counts the rows (one count query before reading)
     TSpecificOptions SpecificOptions;  // "FetchAll": "False" reads on demand (the default)
 
     void Prepare();
@@ -76,12 +77,13 @@ private:
     IDacStatement& Statement();
     void BindParams();
 
-    TUniConnection* FConnection = nullptr;   // not owned
+    TUniConnection* FConnection = nullptr;  // not owned
     std::string FSql;
-    std::string FProviderSql;                // SQL with provider placeholders
+    std::string FProviderSql;  // SQL with provider placeholders
     std::vector<TParamOccurrence> FOccurrences;
     TDacParams FParams;
     std::unique_ptr<IDacStatement> FStatement;
+    uint64_t FStatementSerial = 0;  // the connection's session the statement belongs to
     std::unique_ptr<IDacResult> FResult;
     bool FEof = true;
     int64_t FRecNo = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Runs a text of several statements one after the other on a connection.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,11 +37,15 @@ public:
     std::function<void(const std::string& statement, const std::string& message, TErrorAction& action)>
         OnError;
 
+    // Called after each statement that ran without error, with the rows it affected (-1 for a
+    // statement that returned rows).
+    std::function<void(const std::string& statement, int64_t rowsAffected)> AfterExecute;
+
     // Runs every statement in order. Returns the number of statements run without error.
     size_t Execute();
 
 private:
-    TUniConnection* FConnection = nullptr;   // not owned
+    TUniConnection* FConnection = nullptr;  // not owned
 };
 
 }  // namespace verrandel
