@@ -1,7 +1,7 @@
 #include "ddl/UCreateDestTableCommand.h"
 
 #include "dac/UClassRegistry.h"
-#include "ddl/USqlExecutor.h"
+#include "connect/USqlExecutor.h"
 #include "ddl/UTableCreator.h"
 
 namespace verrandel {

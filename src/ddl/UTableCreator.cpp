@@ -7,7 +7,7 @@
 #include "ddl/UDdlSettings.h"
 #include "ddl/UDdlText.h"
 #include "ddl/UNameValueWalk.h"
-#include "ddl/USqlExecutor.h"
+#include "connect/USqlExecutor.h"
 #include "metadata/UDBHelper.h"
 #include "platform/UErrors.h"
 

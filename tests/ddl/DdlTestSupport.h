@@ -8,7 +8,7 @@
 
 #include "app/ULog.h"
 #include "app/UMemoryLogAppender.h"
-#include "ddl/USqlExecutor.h"
+#include "connect/USqlExecutor.h"
 #include "metadata/UDBDictionary.h"
 #include "platform/UErrors.h"
 

@@ -14,17 +14,17 @@ namespace verrandel::test {
 inline ::testing::AssertionResult MatchesGolden(const std::string& actual, const std::string& fileName) {
     const auto path = TestDataDir() / "ddl" / fileName;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ::testing::AssertionFailure() << "missing golden file " << path;
-    }
     std::ostringstream expected;
-    expected << in.rdbuf();
-    if (expected.str() == actual) {
-        return ::testing::AssertionSuccess();
+    if (in) {
+        expected << in.rdbuf();
+        if (expected.str() == actual) {
+            return ::testing::AssertionSuccess();
+        }
     }
     const auto out = ScratchDir("golden") / fileName;
     std::ofstream(out, std::ios::binary) << actual;
-    return ::testing::AssertionFailure() << fileName << " differs; actual text written to " << out;
+    return ::testing::AssertionFailure() << fileName << (in ? " differs" : " is missing") << "; actual text written to "
+                                         << out;
 }
 
 }  // namespace verrandel::test

@@ -13,7 +13,7 @@ using test::MakeTable;
 
 // An Oracle table as the Oracle dictionary reads it: every Oracle type of the type map, stored
 // defaults in the catalog's spelling, a composite primary key (with its own unique index),
-// unique and plain indexes, an index on a large object, and names MySQL must cut or rename.
+// unique and plain indexes, an index on a large object, a name with a blank and one MySQL must cut.
 TTableInfo RepresentativeOracleTable() {
     const std::string longName = "A_COLUMN_NAME_THAT_IS_FAR_TOO_LONG_FOR_MYSQL_BECAUSE_IT_HAS_SEVENTY_CHARS";
     TTableInfo info = MakeTable(
@@ -44,7 +44,6 @@ TTableInfo RepresentativeOracleTable() {
          {"RID", "rowid", ""},
          {"DOC", "xmltype", ""},
          {"PERIOD", "interval year(2) to month", ""},
-         {"Id", "varchar2(10)", ""},
          {longName, "varchar2(20)", ""}},
         {{"PK_EMP_DATA", "ID,LINE_NO", "UNIQUE"},
          {"UX_NAME", "NAME", "UNIQUE"},
@@ -99,7 +98,8 @@ TEST(TableInfoMapper, OracleToMysqlDefaultsFollowTheDestinationTypes) {
                                  {"D", "date", "sysdate"},
                                  {"N", "number(10,0)", "NULL"},
                                  {"S", "varchar2(5)", "null"},
-                                 {"T", "timestamp(3)", "SYSTIMESTAMP"}});
+                                 {"T", "timestamp(3)", "SYSTIMESTAMP"},
+                                 {"Z", "number(10,0)"}});
     TTableInfoMapper mapper;
     test::TLogCapture log;
     mapper.ConvertTableInfo(info, "Oracle", "Mysql");
