@@ -1,7 +1,7 @@
 #include "ddl/UCreateDestTableCommand.h"
 
-#include "dac/UClassRegistry.h"
 #include "connect/USqlExecutor.h"
+#include "dac/UClassRegistry.h"
 #include "ddl/UTableCreator.h"
 
 namespace verrandel {
@@ -34,12 +34,9 @@ TCreateDestTableCommand::TCreateDestTableCommand(TSqlExecutor* executor, const s
 
 TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
-std::string TCreateDestTableCommand::CreateFromSourceTable(const std::string& sourceType,
-                                                           const std::string& sourceSchema,
-                                                           const std::string& sourceTable,
-                                                           const std::string& destType,
-                                                           const std::string& destSchema,
-                                                           const std::string& destTable) {
+std::string TCreateDestTableCommand::CreateFromSourceTable(
+    const std::string& sourceType, const std::string& sourceSchema, const std::string& sourceTable,
+    const std::string& destType, const std::string& destSchema, const std::string& destTable) {
     FPendingIndexSqls.clear();
     std::unique_ptr<TTableInfo> info =
         FMapper.Map(sourceType, sourceSchema, sourceTable, destType, destSchema, destTable);
@@ -62,7 +59,8 @@ void TCreateDestTableCommand::CreateIndexes() {
     }
 }
 
-std::string TCreateDestTableCommand::CreateFromColumns(const std::string& schema, const std::string& tableName,
+std::string TCreateDestTableCommand::CreateFromColumns(const std::string& schema,
+                                                       const std::string& tableName,
                                                        const std::vector<std::string>& columns) {
     TTableInfo info;
     info.SchemaName = schema;
@@ -72,7 +70,8 @@ std::string TCreateDestTableCommand::CreateFromColumns(const std::string& schema
         const std::string column =
             FTableCreator->CleanFieldName(equals == std::string::npos ? line : line.substr(0, equals));
         info.FieldNames.push_back(column);
-        info.FieldTypes.SetValue(column, equals == std::string::npos ? std::string() : line.substr(equals + 1));
+        info.FieldTypes.SetValue(column,
+                                 equals == std::string::npos ? std::string() : line.substr(equals + 1));
         info.NotNulls.SetValue(column, "false");
         info.PrimaryKeys.SetValue(column, "false");
         info.AutoIncrements.SetValue(column, "false");

@@ -10,7 +10,8 @@
 
 namespace verrandel {
 
-TCreateTableCommand::TCreateTableCommand(std::unique_ptr<TCreateTableDialog> dialog) : FDialog(std::move(dialog)) {}
+TCreateTableCommand::TCreateTableCommand(std::unique_ptr<TCreateTableDialog> dialog)
+    : FDialog(std::move(dialog)) {}
 
 TCreateTableCommand::~TCreateTableCommand() = default;
 
@@ -27,13 +28,15 @@ std::vector<std::string> TCreateTableCommand::ColumnsForDialog() const {
     }
     std::vector<std::string> lines;
     if (FCreateHelper->GetTypedColumns().Count() > 0) {
-        ForEachEntry(FCreateHelper->GetTypedColumns(),
-                     [&](const std::string& name, const std::string& type) { lines.push_back(name + "=" + type); });
+        ForEachEntry(FCreateHelper->GetTypedColumns(), [&](const std::string& name, const std::string& type) {
+            lines.push_back(name + "=" + type);
+        });
         return lines;
     }
     std::vector<std::string> names;
     const auto taken = [&](const std::string& name) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return ddl_text::SameText(n, name); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return ddl_text::SameText(n, name); });
     };
     const std::vector<std::string>& bare = FCreateHelper->GetColumnNames();
     for (size_t i = 0; i < bare.size(); ++i) {
@@ -62,6 +65,8 @@ bool TCreateTableCommand::ShowForColumns() {
     return FDialog->ShowModal();
 }
 
-std::string TCreateTableCommand::GetCreatedTableName() const { return FDialog->GetTableName(); }
+std::string TCreateTableCommand::GetCreatedTableName() const {
+    return FDialog->GetTableName();
+}
 
 }  // namespace verrandel

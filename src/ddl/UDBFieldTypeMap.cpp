@@ -18,7 +18,9 @@ using namespace ddl_text;
 namespace {
 
 // Whole number in the text, or -1 when it is not one (or too large to matter).
-long long ParseLength(std::string_view text) { return ToInt64Def(text, -1); }
+long long ParseLength(std::string_view text) {
+    return ToInt64Def(text, -1);
+}
 
 bool IsVarcharWithLength(const std::string& type) {
     const std::string lower = Lower(type);
@@ -175,7 +177,8 @@ std::unique_ptr<TNameValueList> TDBFieldTypeMap::ConvertTypes(const TNameValueLi
 }
 
 std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
-    static constexpr std::string_view bare[] = {"varchar", "varchar2", "nvarchar", "nvarchar2", "char", "nchar"};
+    static constexpr std::string_view bare[] = {"varchar",   "varchar2", "nvarchar",
+                                                "nvarchar2", "char",     "nchar"};
     if (std::find(std::begin(bare), std::end(bare), type) != std::end(bare)) {
         return type + "(255)";
     }

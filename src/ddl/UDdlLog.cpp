@@ -4,8 +4,12 @@
 
 namespace verrandel::ddl_log {
 
-void Debug(const std::string& text) { TLog::Global().Debug(text); }
+void Debug(const std::string& text) {
+    TLog::Global().Debug(text);
+}
 
-void Info(const std::string& text) { TLog::Global().Info(text); }
+void Info(const std::string& text) {
+    TLog::Global().Info(text);
+}
 
 }  // namespace verrandel::ddl_log

@@ -4,6 +4,8 @@
 
 namespace verrandel {
 
-std::string ConfiguredDefaultFieldType() { return DefaultFieldType(); }
+std::string ConfiguredDefaultFieldType() {
+    return DefaultFieldType();
+}
 
 }  // namespace verrandel

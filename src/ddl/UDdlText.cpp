@@ -35,11 +35,17 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
-bool SameText(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool SameText(std::string_view a, std::string_view b) {
+    return Lower(a) == Lower(b);
+}
 
-bool ContainsText(std::string_view text, std::string_view part) { return Contains(Lower(text), Lower(part)); }
+bool ContainsText(std::string_view text, std::string_view part) {
+    return Contains(Lower(text), Lower(part));
+}
 
 bool EndsText(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && SameText(text.substr(text.size() - suffix.size()), suffix);

@@ -20,11 +20,17 @@ int MysqlDatetimePrecision(const std::string& type) {
     return digits.size() == 1 && digits[0] >= '0' && digits[0] <= '6' ? digits[0] - '0' : -1;
 }
 
-TMysqlTableCreator::TMysqlTableCreator() { Initialize(); }
+TMysqlTableCreator::TMysqlTableCreator() {
+    Initialize();
+}
 
-std::string TMysqlTableCreator::AdjustNameCase(const std::string& name) const { return Lower(name); }
+std::string TMysqlTableCreator::AdjustNameCase(const std::string& name) const {
+    return Lower(name);
+}
 
-std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateHelper() const { return std::make_unique<TMysqlDBHelper>(); }
+std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateHelper() const {
+    return std::make_unique<TMysqlDBHelper>();
+}
 
 std::string TMysqlTableCreator::GetDefaultClause() const {
     const std::string type = Trim(CurrentField().FieldType);
@@ -52,17 +58,19 @@ std::string TMysqlTableCreator::GetTableOptions() const {
 }
 
 void TMysqlTableCreator::FillFieldTypes(std::vector<std::string>& types, std::string& defaultType) const {
-    types = {"bigint",     "binary(50)", "bit",      "blob",       "bool",       "boolean",     "char(255)",
-             "date",       "datetime",   "decimal(18, 2)", "double", "enum",       "float",       "int",
-             "longblob",   "longtext",   "mediumblob", "mediumint", "mediumtext", "numeric(18, 2)", "real",
-             "set",        "smallint",   "text",     "time",       "timestamp",  "tinyblob",    "tinyint",
-             "tinytext",   "varbinary(50)", "varchar(255)", "year"};
+    types = {"bigint",       "binary(50)", "bit",       "blob",       "bool",
+             "boolean",      "char(255)",  "date",      "datetime",   "decimal(18, 2)",
+             "double",       "enum",       "float",     "int",        "longblob",
+             "longtext",     "mediumblob", "mediumint", "mediumtext", "numeric(18, 2)",
+             "real",         "set",        "smallint",  "text",       "time",
+             "timestamp",    "tinyblob",   "tinyint",   "tinytext",   "varbinary(50)",
+             "varchar(255)", "year"};
     defaultType = "varchar(255)";
 }
 
 void TMysqlTableCreator::FillLobTypes(std::vector<std::string>& types) const {
-    types = {"binary",   "blob",     "tinyblob",   "mediumblob", "longblob",
-             "text",     "tinytext", "mediumtext", "longtext",   "varbinary"};
+    types = {"binary", "blob",     "tinyblob",   "mediumblob", "longblob",
+             "text",   "tinytext", "mediumtext", "longtext",   "varbinary"};
 }
 
 }  // namespace verrandel

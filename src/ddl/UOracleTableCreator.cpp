@@ -11,9 +11,13 @@ namespace {
 const TClassRegistrar<TOracleTableCreator> kRegistrar("UOracleTableCreator.TOracleTableCreator");
 }
 
-TOracleTableCreator::TOracleTableCreator() { Initialize(); }
+TOracleTableCreator::TOracleTableCreator() {
+    Initialize();
+}
 
-std::string TOracleTableCreator::AdjustNameCase(const std::string& name) const { return Upper(name); }
+std::string TOracleTableCreator::AdjustNameCase(const std::string& name) const {
+    return Upper(name);
+}
 
 std::unique_ptr<TDBHelper> TOracleTableCreator::CreateHelper() const {
     return std::make_unique<TOracleDBHelper>();
@@ -41,9 +45,22 @@ std::string TOracleTableCreator::GetDefaultClause() const {
 }
 
 void TOracleTableCreator::FillFieldTypes(std::vector<std::string>& types, std::string& defaultType) const {
-    types = {"binary_double", "binary_float", "blob", "clob", "char(255)", "date", "long", "long raw", "nclob",
-             "number", "nvarchar2(255)", "raw(2000)", "timestamp", "timestamp with local time zone",
-             "timestamp with time zone", "varchar2(255)"};
+    types = {"binary_double",
+             "binary_float",
+             "blob",
+             "clob",
+             "char(255)",
+             "date",
+             "long",
+             "long raw",
+             "nclob",
+             "number",
+             "nvarchar2(255)",
+             "raw(2000)",
+             "timestamp",
+             "timestamp with local time zone",
+             "timestamp with time zone",
+             "varchar2(255)"};
     defaultType = "nvarchar2(255)";
 }
 

@@ -9,7 +9,9 @@ namespace verrandel {
 
 std::string NameValueText(const TNameValueList& list) {
     std::string text;
-    ForEachEntry(list, [&](const std::string& name, const std::string& value) { text += name + "=" + value + "\r\n"; });
+    ForEachEntry(list, [&](const std::string& name, const std::string& value) {
+        text += name + "=" + value + "\r\n";
+    });
     return text;
 }
 

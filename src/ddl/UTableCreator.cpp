@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "connect/USqlExecutor.h"
 #include "ddl/UDdlSettings.h"
 #include "ddl/UDdlText.h"
 #include "ddl/UNameValueWalk.h"
-#include "connect/USqlExecutor.h"
 #include "metadata/UDBHelper.h"
 #include "platform/UErrors.h"
 
@@ -38,7 +38,8 @@ std::vector<std::string> SplitColumns(const std::string& list) {
 
 bool IsPlainIdentifier(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$';
     });
 }
 
@@ -95,8 +96,8 @@ std::string TTableCreator::CleanName(const std::string& name, int maxLength, boo
                 if (at != std::string::npos) {
                     result = result.substr(at + part.size() + 1);
                 }
-            } else if (const size_t dash = part.find('-'); dash != std::string::npos &&
-                                                           next.starts_with(part.substr(dash + 1))) {
+            } else if (const size_t dash = part.find('-');
+                       dash != std::string::npos && next.starts_with(part.substr(dash + 1))) {
                 const size_t at = result.find(part);
                 if (at != std::string::npos) {
                     result.replace(at, part.size(), part.substr(0, dash));
@@ -307,8 +308,9 @@ void TTableCreator::BuildIndexSqls() {
             quotedColumns += (quotedColumns.empty() ? "" : ",") + FHelper->QuoteName(OutputNameOf(column));
         }
         const bool unique = info.IndexKinds.Value(index) == "UNIQUE";
-        FIndexSqls.push_back(std::string("create ") + (unique ? "unique " : "") + "index " + KeyOrIndexName(name) +
-                             " on " + GetQualifiedTableName() + " (" + quotedColumns + ")");
+        FIndexSqls.push_back(std::string("create ") + (unique ? "unique " : "") + "index " +
+                             KeyOrIndexName(name) + " on " + GetQualifiedTableName() + " (" + quotedColumns +
+                             ")");
     });
 }
 

@@ -58,9 +58,11 @@ bool IsMysqlTimestampLike(const std::string& type) {
 
 TTableInfoMapper::TTableInfoMapper(TDBDictionary* sourceDictionary) : FSourceDictionary(sourceDictionary) {}
 
-std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceType, const std::string& sourceSchema,
+std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceType,
+                                                  const std::string& sourceSchema,
                                                   const std::string& sourceTable, const std::string& destType,
-                                                  const std::string& destSchema, const std::string& destTable) {
+                                                  const std::string& destSchema,
+                                                  const std::string& destTable) {
     ddl_log::Debug("TTableInfoMapper.Map: " + sourceType + " " + sourceSchema + "." + sourceTable + " to " +
                    destType + " " + destSchema + "." + destTable);
     if (FSourceDictionary == nullptr) {
@@ -211,9 +213,8 @@ void TTableInfoMapper::DropUnsupportedIndexes(TTableInfo& info) const {
             drop = Contains(lower, "(max)");
         } else if (FDestKey == "db2") {
             const std::string length = Trim(Between(type, "(", ")"));
-            drop = (IsVarcharWithLength(type) && ToInt64Def(length, 0) >= 1023) ||
-                   type == "blob" || type == "clob" || type == "dbclob" || type == "long varchar" ||
-                   type == "long vargraphic";
+            drop = (IsVarcharWithLength(type) && ToInt64Def(length, 0) >= 1023) || type == "blob" ||
+                   type == "clob" || type == "dbclob" || type == "long varchar" || type == "long vargraphic";
         }
         if (drop) {
             info.IndexKinds.SetValue(*it, "");

@@ -13,74 +13,116 @@ using P = TTypePair;
 
 // "float " and "decimal " of the SQLite and DBF tables end with a blank on purpose: they never
 // match a trimmed type, so those types fall to "other".
-constexpr P kAccessSource[] = {
-    {"varchar", "nvarchar"}, {"longchar", "nclob"}, {"byte", "int"},       {"integer", "bigint"},
-    {"counter", "bigint"},   {"real", "real"},      {"double", "double"},  {"numeric", "numeric"},
-    {"currency", "money"},   {"guid", "varchar"},   {"datetime", "datetime"}, {"date", "date"},
-    {"time", "time"},        {"timestamp", "timestamp"}, {"bit", "bit"},   {"longbinary", "blob"},
-    {"binary", "raw"}};
+constexpr P kAccessSource[] = {{"varchar", "nvarchar"}, {"longchar", "nclob"},      {"byte", "int"},
+                               {"integer", "bigint"},   {"counter", "bigint"},      {"real", "real"},
+                               {"double", "double"},    {"numeric", "numeric"},     {"currency", "money"},
+                               {"guid", "varchar"},     {"datetime", "datetime"},   {"date", "date"},
+                               {"time", "time"},        {"timestamp", "timestamp"}, {"bit", "bit"},
+                               {"longbinary", "blob"},  {"binary", "raw"}};
 
-constexpr P kMsSqlSource[] = {
-    {"bigint", "bigint"},         {"binary", "raw"},          {"bit", "bit"},
-    {"char", "char"},             {"date", "date"},           {"datetime", "datetime"},
-    {"decimal", "decimal"},       {"float", "float"},         {"image", "blob"},
-    {"int", "int"},               {"money", "money"},         {"nchar", "nchar"},
-    {"ntext", "nclob"},           {"numeric", "numeric"},     {"nvarchar", "nvarchar"},
-    {"nvarchar(MAX)", "nclob"},   {"real", "real"},           {"smalldatetime", "datetime"},
-    {"smallint", "int"},          {"smallmoney", "money"},    {"sql_variant", "other"},
-    {"text", "clob"},             {"timestamp", "varchar"},   {"tinyint", "int"},
-    {"uniqueidentifier", "varchar"}, {"varbinary", "blob"},   {"varbinary(MAX)", "blob"},
-    {"varchar", "varchar"},       {"varchar(MAX)", "clob"},   {"xml", "xml"}};
+constexpr P kMsSqlSource[] = {{"bigint", "bigint"},
+                              {"binary", "raw"},
+                              {"bit", "bit"},
+                              {"char", "char"},
+                              {"date", "date"},
+                              {"datetime", "datetime"},
+                              {"decimal", "decimal"},
+                              {"float", "float"},
+                              {"image", "blob"},
+                              {"int", "int"},
+                              {"money", "money"},
+                              {"nchar", "nchar"},
+                              {"ntext", "nclob"},
+                              {"numeric", "numeric"},
+                              {"nvarchar", "nvarchar"},
+                              {"nvarchar(MAX)", "nclob"},
+                              {"real", "real"},
+                              {"smalldatetime", "datetime"},
+                              {"smallint", "int"},
+                              {"smallmoney", "money"},
+                              {"sql_variant", "other"},
+                              {"text", "clob"},
+                              {"timestamp", "varchar"},
+                              {"tinyint", "int"},
+                              {"uniqueidentifier", "varchar"},
+                              {"varbinary", "blob"},
+                              {"varbinary(MAX)", "blob"},
+                              {"varchar", "varchar"},
+                              {"varchar(MAX)", "clob"},
+                              {"xml", "xml"}};
 
 // LONG RAW holds bytes, so it travels as a binary large object.
-constexpr P kOracleSource[] = {
-    {"binary_double", "double"}, {"binary_float", "float"}, {"long", "blob"},   {"long raw", "blob"},
-    {"blob", "blob"},            {"clob", "clob"},          {"nclob", "nclob"}, {"char", "char"},
-    {"nchar", "nchar"},          {"varchar2", "varchar"},   {"nvarchar2", "nvarchar"},
-    {"date", "datetime"},        {"timestamp", "timestamp"}, {"number", "decimal"}, {"raw", "raw"}};
+constexpr P kOracleSource[] = {{"binary_double", "double"}, {"binary_float", "float"}, {"long", "blob"},
+                               {"long raw", "blob"},        {"blob", "blob"},          {"clob", "clob"},
+                               {"nclob", "nclob"},          {"char", "char"},          {"nchar", "nchar"},
+                               {"varchar2", "varchar"},     {"nvarchar2", "nvarchar"}, {"date", "datetime"},
+                               {"timestamp", "timestamp"},  {"number", "decimal"},     {"raw", "raw"}};
 
-constexpr P kMysqlSource[] = {
-    {"bigint", "bigint"},   {"binary", "raw"},       {"bit", "bit"},          {"blob", "blob"},
-    {"bool", "bit"},        {"boolean", "bit"},      {"char", "nchar"},       {"date", "date"},
-    {"datetime", "datetime"}, {"decimal", "decimal"}, {"double", "double"},   {"enum", "nvarchar"},
-    {"float", "float"},     {"int", "int"},          {"longblob", "blob"},    {"longtext", "nclob"},
-    {"mediumblob", "blob"}, {"mediumint", "int"},    {"mediumtext", "nclob"}, {"numeric", "numeric"},
-    {"real", "real"},       {"set", "int"},          {"smallint", "int"},     {"text", "nclob"},
-    {"time", "time"},       {"timestamp", "timestamp"}, {"tinyblob", "blob"}, {"tinyint", "int"},
-    {"tinytext", "nclob"},  {"varbinary", "raw"},    {"varchar", "nvarchar"}, {"year", "int"}};
+constexpr P kMysqlSource[] = {{"bigint", "bigint"},     {"binary", "raw"},
+                              {"bit", "bit"},           {"blob", "blob"},
+                              {"bool", "bit"},          {"boolean", "bit"},
+                              {"char", "nchar"},        {"date", "date"},
+                              {"datetime", "datetime"}, {"decimal", "decimal"},
+                              {"double", "double"},     {"enum", "nvarchar"},
+                              {"float", "float"},       {"int", "int"},
+                              {"longblob", "blob"},     {"longtext", "nclob"},
+                              {"mediumblob", "blob"},   {"mediumint", "int"},
+                              {"mediumtext", "nclob"},  {"numeric", "numeric"},
+                              {"real", "real"},         {"set", "int"},
+                              {"smallint", "int"},      {"text", "nclob"},
+                              {"time", "time"},         {"timestamp", "timestamp"},
+                              {"tinyblob", "blob"},     {"tinyint", "int"},
+                              {"tinytext", "nclob"},    {"varbinary", "raw"},
+                              {"varchar", "nvarchar"},  {"year", "int"}};
 
 constexpr P kDB2Source[] = {
-    {"smallint", "int"},    {"integer", "int"},         {"bigint", "bigint"},
-    {"decimal", "decimal"}, {"real", "real"},           {"double", "double"},
-    {"character", "char"},  {"varchar", "varchar"},     {"graphic", "nvarchar"},
-    {"vargraphic", "nvarchar"}, {"date", "date"},       {"time", "time"},
-    {"timestamp", "timestamp"}, {"blob", "blob"},       {"clob", "clob"},
-    {"dbclob", "nclob"},    {"long varchar", "nclob"},  {"long vargraphic", "nclob"}};
+    {"smallint", "int"},        {"integer", "int"},        {"bigint", "bigint"},
+    {"decimal", "decimal"},     {"real", "real"},          {"double", "double"},
+    {"character", "char"},      {"varchar", "varchar"},    {"graphic", "nvarchar"},
+    {"vargraphic", "nvarchar"}, {"date", "date"},          {"time", "time"},
+    {"timestamp", "timestamp"}, {"blob", "blob"},          {"clob", "clob"},
+    {"dbclob", "nclob"},        {"long varchar", "nclob"}, {"long vargraphic", "nclob"}};
 
-constexpr P kPostgresSource[] = {
-    {"smallint", "int"},      {"integer", "int"},        {"bigint", "bigint"},
-    {"serial", "int"},        {"bigserial", "bigint"},   {"decimal", "decimal"},
-    {"numeric", "numeric"},   {"real", "real"},          {"double", "double"},
-    {"char", "nchar"},        {"varchar", "nvarchar"},   {"character varying", "nvarchar"},
-    {"interval", "varchar"},  {"date", "date"},          {"time", "time"},
-    {"timestamp", "timestamp"}, {"timestamp without time zone", "timestamp"},
-    {"timestamp with time zone", "timestamp"}, {"boolean", "bit"}, {"bit", "raw"},
-    {"bit varying", "raw"},   {"xml", "xml"},            {"text", "clob"},
-    {"bytea", "blob"},        {"cidr", "varchar"},       {"inet", "varchar"},
-    {"macaddr", "varchar"}};
+constexpr P kPostgresSource[] = {{"smallint", "int"},
+                                 {"integer", "int"},
+                                 {"bigint", "bigint"},
+                                 {"serial", "int"},
+                                 {"bigserial", "bigint"},
+                                 {"decimal", "decimal"},
+                                 {"numeric", "numeric"},
+                                 {"real", "real"},
+                                 {"double", "double"},
+                                 {"char", "nchar"},
+                                 {"varchar", "nvarchar"},
+                                 {"character varying", "nvarchar"},
+                                 {"interval", "varchar"},
+                                 {"date", "date"},
+                                 {"time", "time"},
+                                 {"timestamp", "timestamp"},
+                                 {"timestamp without time zone", "timestamp"},
+                                 {"timestamp with time zone", "timestamp"},
+                                 {"boolean", "bit"},
+                                 {"bit", "raw"},
+                                 {"bit varying", "raw"},
+                                 {"xml", "xml"},
+                                 {"text", "clob"},
+                                 {"bytea", "blob"},
+                                 {"cidr", "varchar"},
+                                 {"inet", "varchar"},
+                                 {"macaddr", "varchar"}};
 
 constexpr P kSqliteSource[] = {
-    {"integer", "bigint"}, {"int", "bigint"},     {"tinyint", "int"},   {"numeric", "numeric"},
-    {"real", "real"},      {"float ", "float"},   {"decimal ", "decimal"}, {"nvarchar", "nvarchar"},
-    {"nchar", "nchar"},    {"varchar", "varchar"}, {"char", "char"},    {"date", "date"},
-    {"datetime", "datetime"}, {"text", "clob"},   {"ntext", "nclob"},   {"clob", "clob"},
-    {"blob", "blob"},      {"boolean", "bit"},    {"bit", "bit"}};
+    {"integer", "bigint"},    {"int", "bigint"},      {"tinyint", "int"},      {"numeric", "numeric"},
+    {"real", "real"},         {"float ", "float"},    {"decimal ", "decimal"}, {"nvarchar", "nvarchar"},
+    {"nchar", "nchar"},       {"varchar", "varchar"}, {"char", "char"},        {"date", "date"},
+    {"datetime", "datetime"}, {"text", "clob"},       {"ntext", "nclob"},      {"clob", "clob"},
+    {"blob", "blob"},         {"boolean", "bit"},     {"bit", "bit"}};
 
 // The generic vocabulary, one row per generic type; the columns are the families in order.
 constexpr std::array<std::string_view, 23> kGeneric = {
-    "char", "nchar", "varchar", "nvarchar", "blob", "clob", "nclob", "raw",  "bigint", "int", "bit", "xml",
-    "date", "time", "datetime", "timestamp", "real", "double", "decimal", "float", "numeric", "money",
-    "other"};
+    "char",   "nchar",  "varchar", "nvarchar", "blob",    "clob",  "nclob",    "raw",
+    "bigint", "int",    "bit",     "xml",      "date",    "time",  "datetime", "timestamp",
+    "real",   "double", "decimal", "float",    "numeric", "money", "other"};
 
 using DestRow = std::array<std::string_view, 8>;
 // A national-character column in MySQL is stored as 3-byte utf8 whatever the table's character
@@ -111,9 +153,9 @@ constexpr std::array<DestRow, 23> kDest = {{
     {"varchar", "varchar", "varchar2", "varchar", "varchar", "varchar", "varchar", "varchar"},
 }};
 
-constexpr std::array<std::string_view, 15> kKinds = {
-    "integer", "largeint", "bytes", "boolean", "string", "datetime", "date", "time",
-    "timestamp", "float", "blob", "widestring", "memo", "unknown", "guid"};
+constexpr std::array<std::string_view, 15> kKinds = {"integer",  "largeint",   "bytes", "boolean",   "string",
+                                                     "datetime", "date",       "time",  "timestamp", "float",
+                                                     "blob",     "widestring", "memo",  "unknown",   "guid"};
 
 // Empty text: no entry for that family. A MySQL timestamp drops fractional seconds and refuses
 // dates outside 1970-2038, so a timestamp kind goes to datetime(6).
@@ -183,22 +225,31 @@ TDBFamily DBFamilyOf(const std::string& dbTypeName) {
 }
 
 std::string_view DBFamilyKey(TDBFamily family) {
-    static constexpr std::array<std::string_view, 9> keys = {"access", "mssql",  "oracle", "mysql", "db2",
-                                                             "postgres", "sqlite", "dbf", ""};
+    static constexpr std::array<std::string_view, 9> keys = {"access",   "mssql",  "oracle", "mysql", "db2",
+                                                             "postgres", "sqlite", "dbf",    ""};
     return keys[static_cast<size_t>(family)];
 }
 
 std::span<const TTypePair> SourceTypeTable(TDBFamily family) {
     switch (family) {
-        case TDBFamily::Access: return kAccessSource;
-        case TDBFamily::MsSql: return kMsSqlSource;
-        case TDBFamily::Oracle: return kOracleSource;
-        case TDBFamily::Mysql: return kMysqlSource;
-        case TDBFamily::DB2: return kDB2Source;
-        case TDBFamily::Postgres: return kPostgresSource;
-        case TDBFamily::Sqlite: return kSqliteSource;
-        case TDBFamily::DBF: return kSqliteSource;  // the DBF table is the SQLite table
-        case TDBFamily::None: break;
+        case TDBFamily::Access:
+            return kAccessSource;
+        case TDBFamily::MsSql:
+            return kMsSqlSource;
+        case TDBFamily::Oracle:
+            return kOracleSource;
+        case TDBFamily::Mysql:
+            return kMysqlSource;
+        case TDBFamily::DB2:
+            return kDB2Source;
+        case TDBFamily::Postgres:
+            return kPostgresSource;
+        case TDBFamily::Sqlite:
+            return kSqliteSource;
+        case TDBFamily::DBF:
+            return kSqliteSource;  // the DBF table is the SQLite table
+        case TDBFamily::None:
+            break;
     }
     return {};
 }

@@ -14,15 +14,14 @@ using test::MakeTable;
 
 TEST(CreateDestTableCommand, TableFirstThenItsIndexesOnce) {
     test::TFakeDictionary dictionary;
-    *dictionary.Table = MakeTable("HR", "ORDERS",
-                                  {{"ID", "number(10,0)", "", true},
-                                   {"NOTE", "clob"},
-                                   {"A", "varchar2(10)"},
-                                   {"B", "varchar2(10)"}},
-                                  {{"IX_NOTE", "NOTE", "NON_UNIQUE"}, {"IX_AB", "A,B", "UNIQUE"}});
+    *dictionary.Table = MakeTable(
+        "HR", "ORDERS",
+        {{"ID", "number(10,0)", "", true}, {"NOTE", "clob"}, {"A", "varchar2(10)"}, {"B", "varchar2(10)"}},
+        {{"IX_NOTE", "NOTE", "NON_UNIQUE"}, {"IX_AB", "A,B", "UNIQUE"}});
     test::TRecordingExecutor executor;
     TCreateDestTableCommand command(&executor, "MySQL", &dictionary);
-    EXPECT_EQ(command.CreateFromSourceTable("Oracle", "HR", "ORDERS", "Mysql", "db", "orders_copy"), "orders_copy");
+    EXPECT_EQ(command.CreateFromSourceTable("Oracle", "HR", "ORDERS", "Mysql", "db", "orders_copy"),
+              "orders_copy");
     ASSERT_EQ(executor.Statements.size(), 1u);
     EXPECT_EQ(executor.Statements[0].rfind("create table `db`.`orders_copy` (", 0), 0u);
     EXPECT_EQ(command.TableCreator().GetTableInfo(), nullptr);
@@ -119,8 +118,8 @@ TEST(CreateTableCommand, DialogColumnsNameEmptyAndRepeatedColumns) {
     command.SetTableCreator(creator.get());
     command.SetCreateHelper(&helper);
     EXPECT_TRUE(command.ShowForColumns());
-    EXPECT_EQ(seen.Fields, (std::vector<std::string>{"Field_0=varchar(255)", "x=varchar(255)", "x_2=varchar(255)",
-                                                     "X_3=varchar(255)"}));
+    EXPECT_EQ(seen.Fields, (std::vector<std::string>{"Field_0=varchar(255)", "x=varchar(255)",
+                                                     "x_2=varchar(255)", "X_3=varchar(255)"}));
     EXPECT_EQ(seen.Schema, "db");
     EXPECT_EQ(seen.Creator, creator.get());
     EXPECT_EQ(command.GetCreatedTableName(), "created_t");

@@ -23,8 +23,8 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& actual, const
     }
     const auto out = ScratchDir("golden") / fileName;
     std::ofstream(out, std::ios::binary) << actual;
-    return ::testing::AssertionFailure() << fileName << (in ? " differs" : " is missing") << "; actual text written to "
-                                         << out;
+    return ::testing::AssertionFailure()
+           << fileName << (in ? " differs" : " is missing") << "; actual text written to " << out;
 }
 
 }  // namespace verrandel::test

@@ -16,8 +16,7 @@ using test::MakeTable;
 
 TEST(TableCreator, MysqlOrdersExampleMatchesGolden) {
     TMysqlTableCreator creator;
-    TTableInfo info = MakeTable("", "orders",
-                                {{"id", "int", "", true, true}, {"note", "varchar(20)", "x"}});
+    TTableInfo info = MakeTable("", "orders", {{"id", "int", "", true, true}, {"note", "varchar(20)", "x"}});
     creator.SetTableInfo(&info);
     creator.Build();
     EXPECT_TRUE(test::MatchesGolden(creator.GetScript(), "mysql_orders.sql"));
@@ -138,8 +137,8 @@ TEST(TableCreator, KeyClauseIsLeftOutWhenTheTypeDeclaresTheKey) {
 
 TEST(TableCreator, KeyAndIndexNamesThatAreNoPlainIdentifiersAreQuoted) {
     TMysqlTableCreator creator;
-    TTableInfo info = MakeTable("", "order#s", {{"id", "int", "", true}, {"b", "int"}},
-                                {{"ix#b", "b", "NON_UNIQUE"}});
+    TTableInfo info =
+        MakeTable("", "order#s", {{"id", "int", "", true}, {"b", "int"}}, {{"ix#b", "b", "NON_UNIQUE"}});
     creator.SetTableInfo(&info);
     creator.Build();
     EXPECT_NE(creator.GetSql().find("CONSTRAINT `pk_order#s` PRIMARY KEY(`id`)"), std::string::npos);
@@ -287,7 +286,8 @@ TEST(TableCreator, IndexesFollowColumnsRenamedByTheTableStatement) {
     creator.Build();
     ASSERT_EQ(creator.GetIndexSqls().size(), 2u);
     EXPECT_EQ(creator.GetIndexSqls()[0], "create index IX_DUP_T on \"T\" (\"X_2\")");
-    EXPECT_EQ(creator.GetIndexSqls()[1], "create index IX_LONG_T on \"T\" (\"" + std::string(30, 'L') + "\",\"X\")");
+    EXPECT_EQ(creator.GetIndexSqls()[1],
+              "create index IX_LONG_T on \"T\" (\"" + std::string(30, 'L') + "\",\"X\")");
 }
 
 }  // namespace

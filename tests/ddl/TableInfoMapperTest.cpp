@@ -3,6 +3,7 @@
 #include "ddl/DdlTables.h"
 #include "ddl/DdlTestSupport.h"
 #include "ddl/Golden.h"
+#include "ddl/RepresentativeTable.h"
 #include "ddl/UMysqlTableCreator.h"
 #include "ddl/UTableInfoMapper.h"
 
@@ -11,52 +12,9 @@ namespace {
 
 using test::MakeTable;
 
-// An Oracle table as the Oracle dictionary reads it: every Oracle type of the type map, stored
-// defaults in the catalog's spelling, a composite primary key (with its own unique index),
-// unique and plain indexes, an index on a large object, a name with a blank and one MySQL must cut.
-TTableInfo RepresentativeOracleTable() {
-    const std::string longName = "A_COLUMN_NAME_THAT_IS_FAR_TOO_LONG_FOR_MYSQL_BECAUSE_IT_HAS_SEVENTY_CHARS";
-    TTableInfo info = MakeTable(
-        "HR", "EMP_DATA",
-        {{"ID", "number(10,0)", "", true, false, true},
-         {"LINE_NO", "number(5,0)", "", true, false, true},
-         {"AMOUNT", "number(12,2)", "0 ", false, false, true},
-         {"RATE", "float", ""},
-         {"RATIO", "binary_double", ""},
-         {"SCORE", "binary_float", ""},
-         {"CODE", "char(3)", "'ABC'\n"},
-         {"NCODE", "nchar(2)", ""},
-         {"NAME", "varchar2(100)", "'O''Brien'"},
-         {"FIRST NAME", "nvarchar2(50)", ""},
-         {"CREATED", "date", "sysdate"},
-         {"UPDATED", "timestamp(6)", "SYSTIMESTAMP"},
-         {"EVENT_TZ", "timestamp(3) with time zone", ""},
-         {"EVENT_LTZ", "timestamp(6) with local time zone", ""},
-         {"NOTES", "clob", "'none'"},
-         {"NNOTES", "nclob", ""},
-         {"PHOTO", "blob", ""},
-         {"LEGACY", "long", ""},
-         {"LEGACY_RAW", "long raw", ""},
-         {"GUID", "raw", ""},
-         {"FLAG", "number(1,0)", "1"},
-         {"QTY", "number(,)", "NULL"},
-         {"PRICE", "number(,2)", ""},
-         {"RID", "rowid", ""},
-         {"DOC", "xmltype", ""},
-         {"PERIOD", "interval year(2) to month", ""},
-         {longName, "varchar2(20)", ""}},
-        {{"PK_EMP_DATA", "ID,LINE_NO", "UNIQUE"},
-         {"UX_NAME", "NAME", "UNIQUE"},
-         {"IX_CREATED", "CREATED,CODE", "NON_UNIQUE"},
-         {"IX_NOTES", "NOTES", "NON_UNIQUE"},
-         {"IX SCORE", "SCORE", "NON_UNIQUE"},
-         {"IX_LONG", longName, "NON_UNIQUE"}});
-    return info;
-}
-
 TEST(TableInfoMapper, RepresentativeOracleTableBecomesMysqlGolden) {
     test::TFakeDictionary dictionary;
-    *dictionary.Table = RepresentativeOracleTable();
+    *dictionary.Table = test::RepresentativeOracleTable();
     TTableInfoMapper mapper(&dictionary);
     const auto info = mapper.Map("Oracle", "HR", "EMP_DATA", "MySQL", "target_db", "EMP_DATA");
     EXPECT_EQ(dictionary.Asked, std::vector<std::string>{"HR.EMP_DATA"});
@@ -113,7 +71,8 @@ TEST(TableInfoMapper, OracleToMysqlDefaultsFollowTheDestinationTypes) {
     EXPECT_EQ(info.FieldTypes.Value("T"), "datetime(3)");
     EXPECT_EQ(info.DefaultValues.Value("T"), "SYSTIMESTAMP");
     EXPECT_NE(log.Text().find("TTableInfoMapper.SimplifyDefaultValue: 'abc' => abc"), std::string::npos);
-    EXPECT_NE(log.Text().find("TTableInfoMapper.ConvertDefaultValuesByDestDBType: NULL => 0"), std::string::npos);
+    EXPECT_NE(log.Text().find("TTableInfoMapper.ConvertDefaultValuesByDestDBType: NULL => 0"),
+              std::string::npos);
 
     // The single timestamp keeps its default as CURRENT_TIMESTAMP with its own precision.
     TMysqlTableCreator creator;
@@ -125,7 +84,8 @@ TEST(TableInfoMapper, OracleToMysqlDefaultsFollowTheDestinationTypes) {
 
 TEST(TableInfoMapper, SeveralTimestampColumnsLoseTheirDefaults) {
     for (const char* second : {"timestamp(6)", "timestamp"}) {
-        TTableInfo info = MakeTable("", "t", {{"A", "timestamp(6)", "SYSTIMESTAMP"}, {"B", second, "SYSTIMESTAMP"}});
+        TTableInfo info =
+            MakeTable("", "t", {{"A", "timestamp(6)", "SYSTIMESTAMP"}, {"B", second, "SYSTIMESTAMP"}});
         TTableInfoMapper mapper;
         mapper.ConvertTableInfo(info, "Oracle", "Mysql");
         EXPECT_FALSE(info.DefaultValues.Contains("A")) << second;
@@ -141,7 +101,9 @@ TEST(TableInfoMapper, SeveralTimestampColumnsLoseTheirDefaults) {
 
 TEST(TableInfoMapper, IndexesTheDestinationCannotHoldAreDropped) {
     TTableInfo info = MakeTable("", "t", {{"C", "clob", "", true}, {"B", "blob"}, {"V", "varchar2(10)"}},
-                                {{"IX_C", "C", "NON_UNIQUE"}, {"IX_B", "B", "UNIQUE"}, {"IX_CV", "C,V", "NON_UNIQUE"},
+                                {{"IX_C", "C", "NON_UNIQUE"},
+                                 {"IX_B", "B", "UNIQUE"},
+                                 {"IX_CV", "C,V", "NON_UNIQUE"},
                                  {"IX_V", "V", "NON_UNIQUE"}});
     TTableInfoMapper mapper;
     mapper.ConvertTableInfo(info, "Oracle", "Mysql");
@@ -155,10 +117,9 @@ TEST(TableInfoMapper, IndexesTheDestinationCannotHoldAreDropped) {
 }
 
 TEST(TableInfoMapper, MysqlSourceDefaultsAndAutoIncrementKeys) {
-    TTableInfo info = MakeTable("", "t",
-                                {{"id", "int", "\"5\"", false, true},
-                                 {"b", "bit", "b'1'"},
-                                 {"n", "numeric(18,0)", "", false, true}});
+    TTableInfo info = MakeTable(
+        "", "t",
+        {{"id", "int", "\"5\"", false, true}, {"b", "bit", "b'1'"}, {"n", "numeric(18,0)", "", false, true}});
     TTableInfoMapper mapper;
     mapper.ConvertTableInfo(info, "MySQL", "Oracle");
     EXPECT_EQ(info.DefaultValues.Value("id"), "5");

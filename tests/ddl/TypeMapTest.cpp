@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ddl/DdlTestSupport.h"
 #include "ddl/UDBFieldTypeMap.h"
 #include "ddl/UFieldKindTypeMap.h"
-#include "ddl/DdlTestSupport.h"
 #include "metadata/UTableInfo.h"
 
 namespace verrandel {
@@ -121,7 +121,8 @@ TEST(DBFieldTypeMap, ConvertTypeLogsEachTypeAndSaysWhenTheOffsetIsLost) {
                         " (time zone offset not kept: MySQL has no type that holds it)\r\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Oracle timestamp(6) with local time zone => Mysql datetime(6)\r\n"), std::string::npos)
+    EXPECT_NE(text.find("Oracle timestamp(6) with local time zone => Mysql datetime(6)\r\n"),
+              std::string::npos)
         << text;
 }
 
@@ -190,13 +191,20 @@ TEST(FieldKindTypeMap, GivesEachKindItsDestinationType) {
         const char* Expected;
     };
     const TCase cases[] = {
-        {"MySQL", "ftString", "varchar(255)"},   {"MySQL", "ftInteger", "bigint"},
-        {"MySQL", "ftLargeint", "bigint"},       {"MySQL", "ftSmallint", "varchar(255)"},
-        {"MySQL", "ftBoolean", "boolean"},       {"MySQL", "ftDateTime", "datetime"},
-        {"MySQL", "ftTimeStamp", "datetime(6)"}, {"MySQL", "ftMemo", "longtext"},
-        {"MySQL", "ftBlob", "longblob"},         {"MySQL", "ftGuid", "varchar(255)"},
-        {"MySQL", "FTWIDESTRING", "varchar(255)"}, {"SQL Server", "ftGuid", "uniqueidentifier"},
-        {"Oracle", "ftString", "varchar2(255)"}, {"Oracle", "ftFloat", "number"},
+        {"MySQL", "ftString", "varchar(255)"},
+        {"MySQL", "ftInteger", "bigint"},
+        {"MySQL", "ftLargeint", "bigint"},
+        {"MySQL", "ftSmallint", "varchar(255)"},
+        {"MySQL", "ftBoolean", "boolean"},
+        {"MySQL", "ftDateTime", "datetime"},
+        {"MySQL", "ftTimeStamp", "datetime(6)"},
+        {"MySQL", "ftMemo", "longtext"},
+        {"MySQL", "ftBlob", "longblob"},
+        {"MySQL", "ftGuid", "varchar(255)"},
+        {"MySQL", "FTWIDESTRING", "varchar(255)"},
+        {"SQL Server", "ftGuid", "uniqueidentifier"},
+        {"Oracle", "ftString", "varchar2(255)"},
+        {"Oracle", "ftFloat", "number"},
         {"Informix", "ftString", ""},
     };
     for (const auto& c : cases) {
