@@ -1,5 +1,7 @@
 #include "connect/USqlExecutor.h"
 
+#include "app/ULog.h"
+
 #include "dac/UUniConnection.h"
 #include "dac/UUniScript.h"
 
@@ -17,6 +19,7 @@ TUniSqlExecutor::TUniSqlExecutor(TUniConnection* connection)
 TUniSqlExecutor::~TUniSqlExecutor() = default;
 
 bool TUniSqlExecutor::ExecuteScript(const std::string& sql) {
+    TLog::Global().Debug(sql);
     Succeeded = true;
     FScript->SetConnection(Connection);
     FScript->SQL = sql;

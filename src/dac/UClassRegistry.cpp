@@ -1,5 +1,7 @@
 #include "dac/UClassRegistry.h"
 
+#include "app/ULog.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -48,8 +50,11 @@ std::unique_ptr<TRegisteredObject> CreateObjectByName(const std::string& qualifi
         if (it != r.Constructors.end())
             constructor = it->second;
     }
-    if (!constructor)
-        throw EVerrandelError("Can not find class type: " + qualifiedName);
+    if (!constructor) {
+        const std::string message = "Can not find class type: " + qualifiedName;
+        TLog::Global().Error(message);
+        throw EVerrandelError(message);
+    }
     return constructor();
 }
 

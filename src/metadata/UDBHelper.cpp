@@ -210,33 +210,6 @@ std::string FieldValueText(TFieldType fieldType, const TDacFieldView& value) {
     }
 }
 
-bool IsBlobFieldType(TFieldType type) {
-    using enum TFieldType;
-    return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
-}
-
-bool IsMemoFieldType(TFieldType type) {
-    using enum TFieldType;
-    return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
-}
-
-bool IsLobFieldType(TFieldType type) {
-    return IsBlobFieldType(type) || IsMemoFieldType(type);
-}
-
-bool IsDateFieldType(TFieldType type) {
-    using enum TFieldType;
-    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
-           type == ftTimeStampOffset;
-}
-
-bool IsNumberFieldType(TFieldType type) {
-    using enum TFieldType;
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
-           type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
-           type == ftShortint;
-}
-
 bool IsVarcharWithLength(std::string_view typeText) {
     return typeText.find("varchar") != std::string_view::npos &&
            typeText.find('(') != std::string_view::npos && typeText.find(')') != std::string_view::npos;

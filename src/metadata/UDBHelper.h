@@ -95,12 +95,6 @@ std::string ExpandDateTags(const std::string& text, const std::tm& now);
 // NULL gives "".
 std::string FieldValueText(TFieldType fieldType, const TDacFieldView& value);
 
-bool IsBlobFieldType(TFieldType type);  // ftVarBytes, ftBlob, ftGraphic, ftOraBlob
-bool IsMemoFieldType(TFieldType type);  // ftMemo, ftFmtMemo, ftOraClob, ftWideMemo
-bool IsLobFieldType(TFieldType type);   // either of the two above
-bool IsDateFieldType(TFieldType type);  // ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset
-// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftShortint
-bool IsNumberFieldType(TFieldType type);
 // The type text contains "varchar", "(" and ")".
 bool IsVarcharWithLength(std::string_view typeText);
 // Exactly "null" or "(null)".

@@ -77,7 +77,7 @@ bool TMysqlDBHelper::CanCountRecords(const TUniConnection*, const std::string& s
 void TMysqlDBHelper::AdjustFieldTypes(TNameValueList& fieldTypes) const {
     int64_t sum = 0;
     std::vector<std::pair<std::string, int64_t>> varchars;
-    for (int i = 0; i < fieldTypes.Count(); ++i) {
+    for (size_t i = 0; i < fieldTypes.Count(); ++i) {
         const std::string lower = LowerCase(fieldTypes.ValueFromIndex(i));
         if (lower.find("varchar") == std::string::npos) {
             continue;

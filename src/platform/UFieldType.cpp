@@ -42,4 +42,29 @@ TFieldType FieldTypeFromName(std::string_view name) {
     return TFieldType::ftUnknown;
 }
 
+bool IsDateFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
+           type == ftTimeStampOffset;
+}
+
+bool IsNumberFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+           type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
+           type == ftShortint;
+}
+
+bool IsBlobFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
+}
+
+bool IsMemoFieldType(TFieldType type) {
+    using enum TFieldType;
+    return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
+}
+
+bool IsLobFieldType(TFieldType type) { return IsBlobFieldType(type) || IsMemoFieldType(type); }
+
 }  // namespace verrandel

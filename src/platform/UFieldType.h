@@ -20,6 +20,14 @@ inline constexpr int kFieldTypeCount = static_cast<int>(TFieldType::ftSingle) + 
 // The enumeration name ("ftString"); "" for a value outside the enumeration.
 std::string_view FieldTypeName(TFieldType type);
 
+// The classes the data path groups field types into.
+bool IsDateFieldType(TFieldType type);    // ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset
+// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftShortint
+bool IsNumberFieldType(TFieldType type);
+bool IsBlobFieldType(TFieldType type);    // ftVarBytes, ftBlob, ftGraphic, ftOraBlob
+bool IsMemoFieldType(TFieldType type);    // ftMemo, ftFmtMemo, ftOraClob, ftWideMemo
+bool IsLobFieldType(TFieldType type);     // either of the two above
+
 // The type whose name matches without regard to case; ftUnknown when none does.
 TFieldType FieldTypeFromName(std::string_view name);
 

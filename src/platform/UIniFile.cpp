@@ -139,9 +139,21 @@ struct TIniFile::TDocument {
 
 TIniFile::TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
 
-TIniFile::~TIniFile() = default;
+TIniFile::~TIniFile() {
+    if (FUpdateDepth > 0 && FPending) {
+        FUpdateDepth = 1;
+        try {
+            EndUpdate();
+        } catch (const std::exception&) {
+            // A destructor must not throw; callers that need the error call EndUpdate themselves.
+        }
+    }
+}
 
 const TIniFile::TDocument& TIniFile::Document() const {
+    if (FUpdateDepth > 0 && FCache) {
+        return *FCache;  // pending changes of an update block
+    }
     const TFileStamp stamp = StampOf(FFileName);
     if (!FCache || !(FCache->Stamp == stamp)) {
         auto document = std::make_unique<TDocument>();
@@ -160,8 +172,28 @@ const TIniFile::TDocument& TIniFile::Document() const {
 }
 
 void TIniFile::Save(const TDocument& document) {
+    if (FUpdateDepth > 0) {
+        FCache = std::make_unique<TDocument>(document);
+        FPending = true;
+        return;
+    }
     WriteFileAtomic(FFileName, document.Serialize(), 0600);
     FCache.reset();
+}
+
+void TIniFile::BeginUpdate() {
+    if (FUpdateDepth++ == 0) {
+        Document();  // the block starts from the file as it is now
+    }
+}
+
+void TIniFile::EndUpdate() {
+    if (FUpdateDepth == 0 || --FUpdateDepth > 0 || !FPending) {
+        return;
+    }
+    FPending = false;
+    const std::unique_ptr<TDocument> pending = std::move(FCache);
+    Save(*pending);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,

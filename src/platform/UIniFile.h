@@ -6,8 +6,8 @@
 // the BOM / UTF-8 / Windows-1252 rule and written as UTF-8 with CR LF line ends.
 //
 // Every read sees the file as it is on disk (re-read when it changed); every write rewrites the
-// file at once, keeping other lines as they were. A rewritten file keeps its permissions; a new
-// file is created with mode 0600 (its folder must exist).
+// file at once (or once per BeginUpdate/EndUpdate block), keeping other lines as they were. A rewritten file
+// keeps its permissions; a new file is created with mode 0600 (its folder must exist).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@
 
 namespace verrandel {
 
+// One object is used by one thread at a time; objects on the same file may live side by side.
 class TIniFile {
 public:
     explicit TIniFile(std::filesystem::path fileName);
@@ -53,6 +54,12 @@ public:
     void EraseSection(const std::string& section);
     void DeleteKey(const std::string& section, const std::string& key);
 
+    // Between BeginUpdate and the matching EndUpdate, writes change only the object's copy and
+    // reads see that copy; the outermost EndUpdate writes the file once (and throws when it
+    // cannot). Pending changes left at destruction are written, errors ignored.
+    void BeginUpdate();
+    void EndUpdate();
+
 private:
     struct TDocument;
     const TDocument& Document() const;
@@ -60,6 +67,8 @@ private:
 
     std::filesystem::path FFileName;
     mutable std::unique_ptr<TDocument> FCache;
+    int FUpdateDepth = 0;
+    bool FPending = false;
 };
 
 }  // namespace verrandel

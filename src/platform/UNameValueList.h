@@ -19,13 +19,15 @@ public:
 
     TNameValueList() = default;
 
-    int Count() const { return static_cast<int>(FEntries.size()); }
+    size_t Count() const { return FEntries.size(); }
     bool IsEmpty() const { return FEntries.empty(); }
     const std::vector<TEntry>& Entries() const { return FEntries; }
-    const std::string& Name(int index) const { return FEntries.at(static_cast<size_t>(index)).Name; }
-    const std::string& ValueFromIndex(int index) const {
-        return FEntries.at(static_cast<size_t>(index)).Value;
-    }
+    std::vector<TEntry>::const_iterator begin() const { return FEntries.begin(); }
+    std::vector<TEntry>::const_iterator end() const { return FEntries.end(); }
+    const std::string& Name(size_t index) const { return FEntries.at(index).Name; }
+    const std::string& ValueFromIndex(size_t index) const { return FEntries.at(index).Value; }
+    // Replaces the value at a position, keeping the entry even when the value is empty.
+    void SetValueFromIndex(size_t index, std::string value) { FEntries.at(index).Value = std::move(value); }
 
     // Index of the entry with this name, -1 when none.
     int IndexOfName(std::string_view name) const;

@@ -1,7 +1,11 @@
 #include "platform/USettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include "platform/UErrors.h"
@@ -13,6 +17,41 @@ namespace verrandel {
 namespace {
 
 std::mutex GStoreMutex;
+
+void EnsureFolder(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder.parent_path(), ec);
+        ::mkdir(folder.c_str(), 0700);
+    }
+}
+
+// Serialises read-modify-write cycles of several processes on one store (an advisory lock on
+// "<store>.lock"). When the lock file cannot be made, the write itself reports the problem.
+class TStoreWriteLock {
+public:
+    explicit TStoreWriteLock(const std::filesystem::path& file) {
+        EnsureFolder(file);
+        const std::string lockName = file.string() + ".lock";
+        FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (FFd >= 0) {
+            while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~TStoreWriteLock() {
+        if (FFd >= 0) {
+            ::flock(FFd, LOCK_UN);
+            ::close(FFd);
+        }
+    }
+    TStoreWriteLock(const TStoreWriteLock&) = delete;
+    TStoreWriteLock& operator=(const TStoreWriteLock&) = delete;
+
+private:
+    int FFd = -1;
+};
 
 struct TValue {
     std::string Name;
@@ -165,12 +204,7 @@ void Save(const std::filesystem::path& file, const TKeys& keys) {
             out += Encode(value.Name, true) + "=" + Encode(value.Value, false) + "\r\n";
         }
     }
-    std::error_code ec;
-    const auto folder = file.parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        std::filesystem::create_directories(folder.parent_path(), ec);
-        ::mkdir(folder.c_str(), 0700);
-    }
+    EnsureFolder(file);
     WriteFileAtomic(file, out, 0600);
 }
 
@@ -223,6 +257,7 @@ void TSettingsStore::CreateKey(const std::string& key) {
     const std::string path = NormalizeKey(key);
     CheckKey(path, FFileName);
     std::lock_guard lock(GStoreMutex);
+    const TStoreWriteLock fileLock(FFileName);
     TKeys keys = Load(FFileName);
     if (Find(keys, path) == nullptr) {
         keys.push_back({path, {}});
@@ -233,6 +268,7 @@ void TSettingsStore::CreateKey(const std::string& key) {
 void TSettingsStore::DeleteKey(const std::string& key) {
     const std::string path = NormalizeKey(key);
     std::lock_guard lock(GStoreMutex);
+    const TStoreWriteLock fileLock(FFileName);
     TKeys keys = Load(FFileName);
     const auto before = keys.size();
     std::erase_if(keys,
@@ -243,7 +279,8 @@ void TSettingsStore::DeleteKey(const std::string& key) {
 }
 
 std::vector<std::string> TSettingsStore::GetKeyNames(const std::string& key) const {
-    const std::string prefix = NormalizeKey(key) + "\\";
+    const std::string path = NormalizeKey(key);
+    const std::string prefix = path.empty() ? std::string() : path + "\\";
     std::vector<std::string> names;
     std::lock_guard lock(GStoreMutex);
     for (const auto& k : Load(FFileName)) {
@@ -284,6 +321,7 @@ void TSettingsStore::WriteString(const std::string& key, const std::string& name
     const std::string path = NormalizeKey(key);
     CheckKey(path, FFileName);
     std::lock_guard lock(GStoreMutex);
+    const TStoreWriteLock fileLock(FFileName);
     TKeys keys = Load(FFileName);
     TKey* k = Find(keys, path);
     if (k == nullptr) {
@@ -300,6 +338,7 @@ void TSettingsStore::WriteString(const std::string& key, const std::string& name
 
 void TSettingsStore::DeleteValue(const std::string& key, const std::string& name) {
     std::lock_guard lock(GStoreMutex);
+    const TStoreWriteLock fileLock(FFileName);
     TKeys keys = Load(FFileName);
     if (TKey* k = Find(keys, NormalizeKey(key))) {
         const auto before = k->Values.size();
@@ -320,6 +359,24 @@ std::vector<std::string> TSettingsStore::GetValueNames(const std::string& key) c
         }
     }
     return names;
+}
+
+int TSettingsStore::ReadInteger(const std::string& key, const std::string& name, int defaultValue) const {
+    std::string value;
+    return ReadString(key, name, value) ? StrToIntDef(value, defaultValue) : defaultValue;
+}
+
+void TSettingsStore::WriteInteger(const std::string& key, const std::string& name, int value) {
+    WriteString(key, name, std::to_string(value));
+}
+
+bool TSettingsStore::ReadBool(const std::string& key, const std::string& name, bool defaultValue) const {
+    std::string value;
+    return ReadString(key, name, value) ? StrToBoolDef(value, defaultValue) : defaultValue;
+}
+
+void TSettingsStore::WriteBool(const std::string& key, const std::string& name, bool value) {
+    WriteString(key, name, BoolToStr(value));
 }
 
 std::string RegReadString(const std::string& key, const std::string& name) {

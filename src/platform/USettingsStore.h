@@ -5,7 +5,8 @@
 // value names match without regard to case. Values that would not survive a plain line
 // (line breaks, blanks at the ends, a leading quote) are written in double quotes with
 // backslash escapes. Every change rewrites the file atomically; a new file gets mode 0600 and
-// its folder 0700. Operations are serialised within the process.
+// its folder 0700. Changes are serialised within the process and, through an advisory lock
+// file beside the store, between processes.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     void CreateKey(const std::string& key);
     // Removes the key with all its values and sub-keys.
     void DeleteKey(const std::string& key);
-    // Names of the direct sub-keys, in file order.
+    // Names of the direct sub-keys, in file order ("" lists the top-level keys).
     std::vector<std::string> GetKeyNames(const std::string& key) const;
 
     bool ValueExists(const std::string& key, const std::string& name) const;
@@ -36,6 +37,13 @@ public:
     // Creates the key when missing.
     void WriteString(const std::string& key, const std::string& name, const std::string& value);
     void DeleteValue(const std::string& key, const std::string& name);
+
+    // Typed forms over the string values: integers as decimal text, booleans "-1"/"0" (read by
+    // the usual text-to-boolean rule). A missing or unreadable value gives defaultValue.
+    int ReadInteger(const std::string& key, const std::string& name, int defaultValue) const;
+    void WriteInteger(const std::string& key, const std::string& name, int value);
+    bool ReadBool(const std::string& key, const std::string& name, bool defaultValue) const;
+    void WriteBool(const std::string& key, const std::string& name, bool value);
     // Value names of the key, in file order.
     std::vector<std::string> GetValueNames(const std::string& key) const;
 

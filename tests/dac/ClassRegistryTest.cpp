@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/ULog.h"
+#include "app/UMemoryLogAppender.h"
 #include "dac/UClassRegistry.h"
 
 namespace verrandel {
@@ -46,12 +48,17 @@ TEST(ClassRegistry, EverySpellingOfMysqlFindsTheMysqlClass) {
 }
 
 TEST(ClassRegistry, LookupAndCastFailuresCarryTheirTexts) {
+    TMemoryLogAppender log(llError);
+    TLog::Global().AddAppender(&log);
     try {
         CreateByDBType<TProbeBase>("Postgres", "DBHelper", "TDBHelper");
-        FAIL() << "no error";
+        ADD_FAILURE() << "no error";
     } catch (const EVerrandelError& e) {
         EXPECT_STREQ(e.what(), "Can not find class type: UPostgresDBHelper.TPostgresDBHelper");
     }
+    TLog::Global().RemoveAppender(&log);
+    EXPECT_NE(log.GetText().find("Can not find class type: UPostgresDBHelper.TPostgresDBHelper"),
+              std::string::npos);
     try {
         CreateByDBType<TProbeBase>("Oracle", "Probe", "TProbeBase");
         FAIL() << "no error";

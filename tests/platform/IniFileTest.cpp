@@ -125,6 +125,29 @@ TEST(IniFile, SeesChangesMadeByAnotherWriter) {
     EXPECT_EQ(reader.ReadString("S", "K", "none"), "second, longer");
 }
 
+TEST(IniFile, UpdateBlockWritesOnceAtTheOutermostEnd) {
+    const auto dir = test::ScratchDir("ini_update");
+    const auto file = dir / "u.ini";
+    {
+        TIniFile ini(file);
+        ini.BeginUpdate();
+        ini.WriteString("Load", "LoadType", "Append");
+        ini.BeginUpdate();
+        ini.WriteInteger("Load", "ErrorsToAllow", 5);
+        ini.EndUpdate();
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing written inside the block";
+        EXPECT_EQ(ini.ReadInteger("load", "errorstoallow", 0), 5) << "reads see pending changes";
+        ini.EndUpdate();
+        EXPECT_EQ(ReadFileBytes(file), "[Load]\r\nLoadType=Append\r\nErrorsToAllow=5\r\n");
+        EXPECT_EQ(ModeOf(file), 0600u);
+
+        ini.BeginUpdate();
+        ini.DeleteKey("Load", "LoadType");
+    }
+    EXPECT_EQ(ReadFileBytes(file), "[Load]\r\nErrorsToAllow=5\r\n")
+        << "pending changes are written at destruction";
+}
+
 TEST(IniFile, ReadsUtf16AndWindows1252Files) {
     const auto dir = test::ScratchDir("ini_encodings");
     WriteBytes(dir / "u16.ini", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\xE4\0", 18));

@@ -9,12 +9,12 @@ TEST(NameValueList, NamesMatchWithoutCaseAndEmptyValueRemoves) {
     list.SetValue("ID", "yyyy-mm-dd");
     list.SetValue("Name", "x");
     list.SetValue("id", "dd.mm.yyyy");
-    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.Name(0), "ID");
     EXPECT_EQ(list.Value("Id"), "dd.mm.yyyy");
     EXPECT_EQ(list.Value("missing"), "");
     list.SetValue("ID", "");
-    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Count(), 1u);
     EXPECT_FALSE(list.Contains("id"));
     list.Remove("NAME");
     EXPECT_TRUE(list.IsEmpty());

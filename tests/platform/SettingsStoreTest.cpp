@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -96,6 +98,18 @@ TEST(SettingsStore, OverwritesAndDeletesValues) {
     store.DeleteValue("K", "a");
     EXPECT_FALSE(store.ValueExists("K", "A"));
     EXPECT_TRUE(store.ValueExists("K", "B"));
+
+    store.WriteBool("K", "Flag", true);
+    store.WriteInteger("K", "Port", 1521);
+    ASSERT_TRUE(store.ReadString("K", "Flag", value));
+    EXPECT_EQ(value, "-1");
+    EXPECT_TRUE(store.ReadBool("K", "flag", false));
+    EXPECT_EQ(store.ReadInteger("K", "PORT", 0), 1521);
+    EXPECT_EQ(store.ReadInteger("K", "B", 7), 2);
+    store.WriteString("K", "Junk", "abc");
+    EXPECT_EQ(store.ReadInteger("K", "Junk", 7), 7);
+    EXPECT_TRUE(store.ReadBool("K", "Missing", true));
+    EXPECT_FALSE(store.ReadBool("K", "Junk", false));
 }
 
 TEST(SettingsStore, SubKeysAreEnumeratedByPrefixAndDeletedWithTheirParent) {
@@ -111,6 +125,7 @@ TEST(SettingsStore, SubKeysAreEnumeratedByPrefixAndDeletedWithTheirParent) {
               (std::vector<std::string>{"scott@orcl", "hr@orcl", "Empty"}));
     EXPECT_EQ(store.GetKeyNames("Software\\Corbelix"),
               (std::vector<std::string>{"OracleList", "OracleListOther"}));
+    EXPECT_EQ(store.GetKeyNames(""), (std::vector<std::string>{"Software"}));
     EXPECT_TRUE(
         store.KeyExists("Software\\Corbelix\\OracleList\\hr@orcl"));  // only its sub-key has a section
     EXPECT_TRUE(store.KeyExists("Software\\Corbelix\\OracleList\\Empty"));
@@ -149,4 +164,34 @@ TEST(SettingsStore, RegistryHelpersFailQuietlyWhenTheStoreCannotBeWritten) {
     EXPECT_EQ(RegReadString("Software\\Corbelix\\Verrandel", "NotShowLaunch"), "");
     RegWriteString("Software\\Corbelix\\Verrandel", "NotShowLaunch", "-1");
     EXPECT_EQ(RegReadString("Software\\Corbelix\\Verrandel", "NotShowLaunch"), "");
+}
+
+TEST(SettingsStore, WritersInSeveralProcessesLoseNoValue) {
+    const auto dir = test::ScratchDir("store_processes");
+    const auto file = dir / "registry.ini";
+    constexpr int kProcesses = 4;
+    constexpr int kValues = 15;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TSettingsStore store(file);
+            for (int v = 0; v < kValues; ++v) {
+                store.WriteString("Software\\Corbelix\\P" + std::to_string(p), "V" + std::to_string(v), "x");
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const TSettingsStore store(file);
+    for (int p = 0; p < kProcesses; ++p) {
+        EXPECT_EQ(store.GetValueNames("Software\\Corbelix\\P" + std::to_string(p)).size(), size_t{kValues})
+            << p;
+    }
 }

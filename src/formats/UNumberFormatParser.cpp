@@ -1,0 +1,213 @@
+#include "formats/UNumberFormatParser.h"
+
+#include <fmt/format.h>
+
+#include "formats/UDateTime.h"
+#include "formats/UFormatText.h"
+
+namespace verrandel {
+
+using formats::ReplaceAll;
+using formats::Trim;
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits, "E", digits: an exponent such as 1E5, although every character is a hexadecimal digit.
+bool IsExponentNumber(std::string_view value) {
+    size_t e = value.find('E');
+    if (e == std::string_view::npos || e == 0 || e + 1 == value.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (i != e && !IsDigit(value[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsHexNumber(std::string_view value) {
+    bool letter = false;
+    for (char c : value) {
+        if (!IsHexDigit(c)) {
+            return false;
+        }
+        letter = letter || c >= 'A';
+    }
+    return letter && !IsExponentNumber(value);
+}
+
+bool IsNethedland(std::string_view value, char decimalSeparator) {
+    if (value.ends_with('-')) {
+        return true;
+    }
+    size_t comma = value.find(',');
+    if (comma == std::string_view::npos) {
+        return false;
+    }
+    std::string_view after = value.substr(comma + 1);
+    // A "." after the comma makes the comma a thousands separator (1,234.5).
+    if (after.empty() || after.find('.') != std::string_view::npos) {
+        return false;
+    }
+    if (after.size() == 3) {
+        return value.substr(0, comma) == "0" || decimalSeparator == ',';
+    }
+    return after.find(',') == std::string_view::npos;
+}
+
+// The content of a value in single or double quotes; blanks around are dropped first.
+std::string Unquoted(std::string_view value) {
+    std::string_view trimmed = Trim(value);
+    if (trimmed.size() >= 2 && (trimmed.front() == '\'' || trimmed.front() == '"') &&
+        trimmed.back() == trimmed.front()) {
+        std::string inner = formats::Dequote(trimmed, trimmed.front());
+        return std::string(Trim(inner));
+    }
+    return std::string(value);
+}
+
+std::string TextAfter(std::string_view value, std::string_view marker) {
+    size_t pos = value.find(marker);
+    return std::string(pos == std::string_view::npos ? value : value.substr(pos + marker.size()));
+}
+
+}  // namespace
+
+std::string_view NumberFormatName(TNumberFormat format) {
+    switch (format) {
+        case TNumberFormat::nfUndefined:
+            return "nfUndefined";
+        case TNumberFormat::nfNethedland:
+            return "nfNethedland";
+        case TNumberFormat::nfBoolean:
+            return "nfBoolean";
+        case TNumberFormat::nfHex:
+            return "nfHex";
+        case TNumberFormat::nfDollar:
+            return "nfDollar";
+        case TNumberFormat::nfNumberInt:
+            return "nfNumberInt";
+        case TNumberFormat::nfNumberLong:
+            return "nfNumberLong";
+        case TNumberFormat::nfNormal:
+            return "nfNormal";
+    }
+    return "";
+}
+
+TNumberFormatParser::TNumberFormatParser(const IFormatLocale& locale)
+    : FDecimalSeparator(locale.DecimalSeparator()) {}
+
+TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view quoted) const {
+    const std::string content = Unquoted(quoted);
+    const std::string_view value = content;
+    if (IsNethedland(value, FDecimalSeparator)) {
+        return TNumberFormat::nfNethedland;
+    }
+    const std::string_view trimmed = Trim(value);
+    const std::string lower = formats::Lower(trimmed);
+    for (std::string_view word : {"true", "false", "y", "n", "yes", "no", "\xE6\x98\xAF", "\xE5\x90\xA6"}) {
+        if (lower == word) {
+            return TNumberFormat::nfBoolean;
+        }
+    }
+    if (IsHexNumber(value)) {
+        return TNumberFormat::nfHex;
+    }
+    if (trimmed.starts_with("$") || trimmed.starts_with("US$")) {
+        return TNumberFormat::nfDollar;
+    }
+    if (trimmed.starts_with("NumberInt")) {
+        return TNumberFormat::nfNumberInt;
+    }
+    if (trimmed.starts_with("NumberLong")) {
+        return TNumberFormat::nfNumberLong;
+    }
+    return TNumberFormat::nfNormal;
+}
+
+std::string TNumberFormatParser::ConvertNumber(std::string_view value, TNumberFormat format,
+                                               std::string_view target) const {
+    std::string result;
+    std::string error;
+    if (!TryConvertNumber(value, format, target, result, &error)) {
+        throw EConvertError(error);
+    }
+    return result;
+}
+
+bool TNumberFormatParser::TryConvertNumber(std::string_view quoted, TNumberFormat format,
+                                           std::string_view target, std::string& result,
+                                           std::string* error) const {
+    const std::string content = Unquoted(quoted);
+    const std::string_view value = content;
+    // Both targets follow the same rules: the decimal separator of the result is always ".".
+    (void)target;
+    std::string r;
+    switch (format) {
+        case TNumberFormat::nfNethedland:
+            if (value.ends_with('-')) {
+                r = "-";
+                r.append(value.substr(0, value.size() - 1));
+            } else {
+                r = std::string(value);
+            }
+            ReplaceAll(r, ".", "");
+            ReplaceAll(r, ",", ".");
+            break;
+        case TNumberFormat::nfBoolean: {
+            const std::string lower = formats::Lower(Trim(value));
+            r = (lower == "true" || lower == "y" || lower == "yes" || lower == "\xE6\x98\xAF") ? "1" : "0";
+            break;
+        }
+        case TNumberFormat::nfHex: {
+            // Read as an unsigned 64-bit integer and printed digit for digit (no double).
+            uint64_t number = 0;
+            std::string_view digits = Trim(value);
+            for (char c : digits) {
+                const int d = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+                if (d < 0 || number > (UINT64_MAX >> 4)) {
+                    if (error) {
+                        *error = fmt::format("'${}' is not a valid integer value", value);
+                    }
+                    return false;
+                }
+                number = (number << 4) | uint64_t(d);
+            }
+            r = fmt::format("{}", number);
+            break;
+        }
+        case TNumberFormat::nfDollar:
+            r = TextAfter(value, "$");
+            ReplaceAll(r, ",", "");
+            break;
+        case TNumberFormat::nfNumberInt:
+        case TNumberFormat::nfNumberLong: {
+            r = TextAfter(value, format == TNumberFormat::nfNumberInt ? "NumberInt(" : "NumberLong(");
+            std::string_view t = Trim(r);
+            if (t.ends_with(')')) {
+                r = std::string(t.substr(0, t.size() - 1));
+            }
+            break;
+        }
+        case TNumberFormat::nfNormal:
+        case TNumberFormat::nfUndefined:
+            r = std::string(value);
+            ReplaceAll(r, ",", "");
+            break;
+    }
+    r = formats::Dequote(r, '\'');
+    r = formats::Dequote(r, '"');
+    result = std::string(Trim(r));
+    return true;
+}
+
+}  // namespace verrandel
