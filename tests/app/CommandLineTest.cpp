@@ -89,7 +89,7 @@ TEST(CommandLine, ExitStatusAndStreamsFollowTheArguments) {
          {"SESSION=/nowhere/job.uld"},
          1,
          nullptr,
-         "command-line runs are not available in this build"},
+         "Can not logon Source DB, no cmd params, no ini values."},
     };
     ASSERT_TRUE(std::filesystem::exists(kBinary)) << kBinary;
     for (const auto& c : cases) {

@@ -1,0 +1,18 @@
+#pragma once
+// Command-line arguments as name=value pairs: the name is everything before the first "=",
+// names match without regard to case, the first occurrence of a name counts, values are used
+// trimmed of blanks and control characters. An argument without "=" has an empty name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verrandel {
+
+using TCmdLineParams = std::vector<std::string>;
+
+// The name part of one argument ("" when it holds no "=").
+std::string CmdParamName(std::string_view argument);
+// The trimmed value of the first argument named name; "" when there is none.
+std::string CmdParamValue(const TCmdLineParams& params, std::string_view name);
+
+}  // namespace verrandel
