@@ -60,37 +60,45 @@ protected:
 
 }  // namespace
 
-TEST_F(DBLogonTest, ParamsLogonConnectsRaisesThePacketLimitAndReconnects) {
-    SetGlobalPacket(64 * 1024 * 1024);
-    TDebugHelper::ClearLog();
+// One test: only it lowers the server's global value, which other test programs may raise at any
+// time; each lowering is therefore retried a few times.
+TEST_F(DBLogonTest, ParamsLogonRaisesThePacketLimitOrLogsTheRefusalAndReconnects) {
     TDBObjectFactory factory("Mysql");
     TDBLogon& logon = *factory.GetLogon();
-    ASSERT_TRUE(logon.LogonByParams(Params(Schema)));
     TUniConnection& conn = *factory.GetConnection();
+    std::string log;
+    for (int attempt = 0; attempt < 5 && log.find("set max_allowed_packet to 524288000") == std::string::npos;
+         ++attempt) {
+        SetGlobalPacket(64 * 1024 * 1024);
+        TDebugHelper::ClearLog();
+        const uint64_t serial = conn.SessionSerial();
+        ASSERT_TRUE(logon.LogonByParams(Params(Schema)));
+        EXPECT_EQ(conn.SessionSerial(), serial + 2) << "opened, adjusted, opened again";
+        log = TDebugHelper::GetLogText();
+    }
+    EXPECT_NE(log.find("set max_allowed_packet to 524288000"), std::string::npos) << log;
     EXPECT_TRUE(conn.Connected());
-    EXPECT_EQ(conn.SessionSerial(), 2u) << "opened, adjusted, opened again";
     EXPECT_EQ(test::QueryText(conn, "SELECT DATABASE()"), Schema);
     EXPECT_GE(std::stoll(test::QueryText(conn, "SELECT @@GLOBAL.max_allowed_packet")),
               TMysqlDBLogonOption::kMaxAllowedPacket);
-    EXPECT_NE(TDebugHelper::GetLogText().find("set max_allowed_packet to 524288000"), std::string::npos);
     const auto& s = test::MysqlTestServer();
     EXPECT_EQ(logon.GetConnectionName(), s.User + "@" + s.Host + ":" + std::to_string(s.Port) + ":" + Schema);
 
     // Already large enough: no SET statement, still a reconnect.
+    SetGlobalPacket(600 * 1024 * 1024);
     TDebugHelper::ClearLog();
+    const uint64_t serial = conn.SessionSerial();
     ASSERT_TRUE(logon.LogonByParams(Params(Schema)));
-    EXPECT_EQ(conn.SessionSerial(), 4u);
-    EXPECT_EQ(TDebugHelper::GetLogText().find("set max_allowed_packet to"), std::string::npos);
-    EXPECT_EQ(TDebugHelper::GetLogText().find(s.Password), std::string::npos) << "no password in the log";
-}
+    EXPECT_EQ(conn.SessionSerial(), serial + 2);
+    log = TDebugHelper::GetLogText();
+    EXPECT_EQ(log.find("set max_allowed_packet to"), std::string::npos);
+    EXPECT_EQ(log.find(s.Password), std::string::npos) << "no password in the log";
 
-TEST_F(DBLogonTest, RefusedPacketChangeIsLoggedAndTheLogonGoesOn) {
+    // A user who may not change it: the refusal is logged and the logon goes on.
     const std::string user = test::UniqueName("lim");
     Connection.ExecSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pw1'");
     Connection.ExecSQL("GRANT SELECT ON `" + Schema + "`.* TO '" + user + "'@'%'");
-    TDBObjectFactory factory("Mysql");
-    std::string log;
-    // Other test programs may raise the global value between our lowering and the logon.
+    log.clear();
     for (int attempt = 0; attempt < 5 && log.find("max_allowed_packet set exception: ") == std::string::npos;
          ++attempt) {
         SetGlobalPacket(64 * 1024 * 1024);
@@ -98,13 +106,13 @@ TEST_F(DBLogonTest, RefusedPacketChangeIsLoggedAndTheLogonGoesOn) {
         TCmdLineParams params = Params(Schema);
         params[2] = "mysql_username=" + user;
         params.push_back("mysql_password=pw1");
-        ASSERT_TRUE(factory.GetLogon()->LogonByParams(params));
+        ASSERT_TRUE(logon.LogonByParams(params));
         log = TDebugHelper::GetLogText();
     }
     Connection.ExecSQL("DROP USER '" + user + "'@'%'");
     EXPECT_NE(log.find("max_allowed_packet system value: 67108864"), std::string::npos) << log;
     EXPECT_NE(log.find("max_allowed_packet set exception: "), std::string::npos) << log;
-    EXPECT_TRUE(factory.GetConnection()->Connected());
+    EXPECT_TRUE(conn.Connected());
 }
 
 TEST_F(DBLogonTest, FailedLogonsNameTheDatabaseAndTheReason) {
