@@ -1,6 +1,5 @@
 #include "app/UCmdLineProcessor.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/UFileLogAppender.h"
@@ -34,11 +33,7 @@ bool TCmdLineProcessor::ParseParams() {
     if (FArguments.empty()) {
         return false;
     }
-    FParams.clear();
-    for (std::string argument : FArguments) {
-        argument.erase(std::remove(argument.begin(), argument.end(), '"'), argument.end());
-        FParams.push_back(std::move(argument));
-    }
+    FParams = NormalizeCmdLineParams(FArguments);
     FLogFile = ParamValue("logfile");
     if (FLogger != nullptr && FLogAppender) {
         FLogger->RemoveAppender(FLogAppender.get());

@@ -61,8 +61,9 @@ void TDBConvertApp::SetCommandLineRunner(TCommandLineRunner runner) {
 }
 
 bool TDBConvertApp::ArgumentsNameJob(const std::vector<std::string>& arguments) {
+    const TCmdLineParams params = NormalizeCmdLineParams(arguments);
     for (const char* job : {"session", "workspace", "source_sql", "dest_sql", "sql"}) {
-        if (!CmdParamValue(arguments, job).empty()) {
+        if (!CmdParamValue(params, job).empty()) {
             return true;
         }
     }

@@ -1,8 +1,20 @@
 #include "connect/UCmdLineParams.h"
 
+#include <algorithm>
+
 #include "platform/UStrUtils.h"
 
 namespace verrandel {
+
+TCmdLineParams NormalizeCmdLineParams(const std::vector<std::string>& arguments) {
+    TCmdLineParams params;
+    params.reserve(arguments.size());
+    for (std::string argument : arguments) {
+        argument.erase(std::remove(argument.begin(), argument.end(), '"'), argument.end());
+        params.push_back(std::move(argument));
+    }
+    return params;
+}
 
 std::string CmdParamName(std::string_view argument) {
     const size_t eq = argument.find('=');

@@ -10,6 +10,10 @@ namespace verrandel {
 
 using TCmdLineParams = std::vector<std::string>;
 
+// The arguments as a run reads them: double quotes removed wherever they stand (what splitting a
+// command line does with quoted values that hold blanks), so a launcher that passes them through
+// gives the same values as a shell.
+TCmdLineParams NormalizeCmdLineParams(const std::vector<std::string>& arguments);
 // The name part of one argument ("" when it holds no "=").
 std::string CmdParamName(std::string_view argument);
 // The trimmed value of the first argument named name; "" when there is none.

@@ -25,10 +25,11 @@ protected:
         std::ofstream(FHome / "t.sql") << script;
         const auto& s = test::MysqlTestServer();
         return test::RunProgram(
+            // Quoted values as a launcher without a shell passes them: the quotes are dropped.
             test::kVerrandelBinary,
-            {"dest_sql=" + (FHome / "t.sql").string(), "logfile=" + (FHome / "r.log").string(),
-             "mysql_server=" + s.Host, "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User,
-             "mysql_database=" + Schema},
+            {"\"dest_sql=" + (FHome / "t.sql").string() + "\"",
+             "logfile=\"" + (FHome / "r.log").string() + "\"", "mysql_server=" + s.Host,
+             "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User, "mysql_database=" + Schema},
             FHome, {"VERRANDEL_MYSQL_PASSWORD=" + s.Password});
     }
 
@@ -42,7 +43,7 @@ protected:
         return messages;
     }
 
-    std::filesystem::path FHome = test::ScratchDir(test::UniqueName("destsql"));
+    std::filesystem::path FHome = test::ScratchDir(test::UniqueName("dest sql"));
 };
 
 }  // namespace
