@@ -114,11 +114,11 @@ TLogonOption* TDBConvertApp::GetDestLogonOption() const {
 }
 
 void TDBConvertApp::InitSourceDBType() {
-    FSourceDBType = verrandel::ShortCodeToDBType(TConfigSettings::Current().SourceDBType);
+    FSourceDBType = ShortCodeToDBType(TConfigSettings::Current().SourceDBType);
 }
 
 void TDBConvertApp::InitDestDBType() {
-    FDestDBType = verrandel::ShortCodeToDBType(TConfigSettings::Current().DestDBType);
+    FDestDBType = ShortCodeToDBType(TConfigSettings::Current().DestDBType);
 }
 
 void TDBConvertApp::CreateGlobalObjects() {

@@ -31,7 +31,7 @@ public:
     static void SetCommandLineRunner(TCommandLineRunner runner);
     // True when the arguments (without the executable) name a job: the first "session",
     // "workspace", "source_sql", "dest_sql" or "sql" argument (name before the first "=",
-    // without regard to case) has a value that is not blank.
+    // without regard to case, double quotes dropped) has a value that is not blank.
     static bool ArgumentsNameJob(const std::vector<std::string>& arguments);
 
     int RunCommandLine() override;
