@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ReadLoop.h"
 #include "app/UMyIniFile.h"
 #include "reading/UDBReader.h"
 #include "reading/UFilterDataReader.h"
@@ -51,23 +52,11 @@ private:
     int64_t FReportedCount;
 };
 
-// What the engine does with a reader: total, first position, then rows until the total.
-std::vector<std::string> ReadLikeTheEngine(TDataReader& reader) {
-    reader.Open();
-    const int64_t total = reader.GetRecordCount();
-    const bool unknown = reader.IsRecordCountUnknown() || total == -1;
-    if (!unknown && total > 0) {
-        reader.GotoIndex(1);
-    }
-    std::vector<std::string> rows;
-    while (reader.HasNext()) {
-        rows.push_back(reader.FilteredValue(0));
-        reader.Next();
-        if (!unknown && reader.GetRecordIndex() > total) {
-            break;
-        }
-    }
-    return rows;
+// The first column of every row the engine would read.
+std::vector<std::string> FirstColumn(TDataReader& reader) {
+    std::vector<std::string> values;
+    for (const auto& row : ReadLikeTheEngine(reader)) values.push_back(row.at(0));
+    return values;
 }
 
 std::vector<std::string> Expected(int first, int last) {
@@ -94,7 +83,7 @@ TEST(RowWindow, DeliversExactlyTheWindowWhetherTheTotalIsKnownOrNot) {
         TPartRowDataReader window(&inner, c.Limit, c.Skip + 1);
         SCOPED_TRACE(testing::Message()
                      << "count " << c.ReportedCount << " skip " << c.Skip << " limit " << c.Limit);
-        EXPECT_EQ(ReadLikeTheEngine(window), Expected(c.First, c.Last));
+        EXPECT_EQ(FirstColumn(window), Expected(c.First, c.Last));
         EXPECT_EQ(window.GetRecordCount(), c.WindowCount);
     }
 }
