@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kTableRows = 1000000;
 
-const char* const kSelect =
-    "select id, name, amount, ratio, created, stamp, flag, note, code, big from t order by id";
+// A table source's statement; the row count is chosen by key range so that the count query of
+// the reader stays the one a plain table gets.
+const char* const kSelect = "select id, name, amount, ratio, created, stamp, flag, note, code, big from t";
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -79,7 +80,7 @@ long PeakRssKb() {
 }
 
 std::string LimitedSelect(int64_t rows) {
-    return std::string(kSelect) + " limit " + std::to_string(rows);
+    return std::string(kSelect) + " where id <= " + std::to_string(rows);
 }
 
 // Args: rows, rows per fetch.
@@ -97,12 +98,15 @@ void BM_ReadToText(benchmark::State& state) {
     factory.SetConnection(&db->Connection);
     int64_t read = 0;
     size_t bytes = 0;
+    double openSeconds = 0;
     for (auto _ : state) {
         std::unique_ptr<TDBReader> reader = factory.CreateDataReader();
         static_cast<TUniDBReader&>(*reader).SetFetchRows(static_cast<int>(state.range(1)));
         reader->SourceKind = "Query";
         reader->Sql = LimitedSelect(rows);
+        const auto started = std::chrono::steady_clock::now();
         reader->Open();
+        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const int columns = reader->GetFieldCount();
         if (reader->GetRecordCount() > 0) {
             reader->GotoIndex(1);
@@ -122,6 +126,8 @@ void BM_ReadToText(benchmark::State& state) {
     }
     state.SetItemsProcessed(read);
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+    // Open: the count and the server's preparation of the result up to the first row.
+    state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
     state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
 }
 BENCHMARK(BM_ReadToText)
@@ -154,11 +160,15 @@ void BM_MariadbCli(benchmark::State& state) {
     }
     ::unsetenv("MYSQL_PWD");
     state.SetItemsProcessed(rows * static_cast<int64_t>(state.iterations()));
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(rows * static_cast<int64_t>(state.iterations())),
-                           benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows * static_cast<int64_t>(state.iterations())), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MariadbCli)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MariadbCli)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 
