@@ -173,8 +173,10 @@ void TUniQuery::Open() {
     Close();
     const int fetchRows = std::clamp(FetchRows, 1, 65535);
     BindParams();
+    FResult = FStatement->Open(fetchRows);
     if (RecordCountOnOpen) {
-        // A count that fails leaves the count unavailable; reading goes on.
+        // Counted after the statement ran (its warnings are read first); a count that fails
+        // leaves the count unavailable and reading goes on.
         try {
             std::unique_ptr<IDacStatement> count =
                 FConnection->Session().CreateStatement("select count(*) from (" + FProviderSql + ") a");
@@ -184,11 +186,10 @@ void TUniQuery::Open() {
             std::unique_ptr<IDacResult> r = count->Open(1);
             if (r->Fetch() && !r->Value(0).IsNull)
                 FRecordCount = std::stoll(std::string(r->Value(0).Data));
-        } catch (const EDatabaseError&) {
+        } catch (const std::exception&) {
             FRecordCount = -1;
         }
     }
-    FResult = FStatement->Open(fetchRows);
     FEof = !FResult->Fetch();
     FRecNo = FEof ? 0 : 1;
 }
@@ -244,7 +245,14 @@ TDacFieldView TUniQuery::Value(size_t i) const {
     }
     if (FEof)
         return {};
-    return FResult->Value(i);
+    TDacFieldView v = FResult->Value(i);
+    if (TrimFixedChar && !v.IsNull) {
+        const TFieldType type = FResult->Columns()[i].FieldType;
+        if (type == TFieldType::ftFixedChar || type == TFieldType::ftFixedWideChar) {
+            while (!v.Data.empty() && v.Data.back() == ' ') v.Data.remove_suffix(1);
+        }
+    }
+    return v;
 }
 
 }  // namespace verrandel

@@ -267,6 +267,32 @@ TEST_F(MysqlSchemaTest, ParameterArraysInsertTenThousandRowsInTenExecutions) {
     }
 }
 
+TEST_F(MysqlSchemaTest, AnswersWithoutACursorAreBufferedAndLeaveTheSessionFree) {
+    Connection.ExecSQL("create table t (id int primary key)");
+    Connection.ExecSQL("create procedure two_rows() select 1 as n union all select 2");
+    Connection.ExecSQL("insert ignore into t values (1), (1)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"SHOW WARNINGS", "Warning"}, {"EXPLAIN select 1", "1"}, {"SHOW CREATE TABLE t", "t"},
+        {"CALL two_rows()", "1"},     {"SHOW TABLES", "t"},      {"select 5 as n", "5"}};
+    for (const auto& [sql, first] : cases) {
+        TUniQuery query(&Connection);
+        query.RecordCountOnOpen = true;  // the count must not run before (and clear) the answer
+        query.SetSql(sql);
+        query.Open();
+        ASSERT_FALSE(query.Eof()) << sql;
+        EXPECT_EQ(Connection.ExecSQL("insert ignore into t values (2)"), 1) << sql;
+        EXPECT_EQ(query.Value(0).Data, first) << sql;
+        query.Close();
+        EXPECT_EQ(QueryText(Connection, "select count(*) from t"), "2") << sql;
+        Connection.ExecSQL("delete from t where id = 2");
+    }
+    TUniQuery into(&Connection);
+    into.SetSql("select 41 + :n into @answer");
+    into.ParamByName("n").SetInteger(1);
+    into.Execute();
+    EXPECT_EQ(QueryText(Connection, "select @answer"), "42");
+}
+
 TEST_F(MysqlSchemaTest, StatementsTheServerCannotPrepareRunOnTheTextProtocol) {
     TUniQuery query(&Connection);
     query.SetSql("PREPARE vp FROM :stmt");
@@ -305,6 +331,26 @@ TEST_F(MysqlSchemaTest, ResultOfAReexecutedQueryStartsOverAndStatementsWithoutRo
     query.SetSql("update t set id = id where id > :x");
     query.ParamByName("x").SetInteger(12);
     EXPECT_EQ(query.Execute(), 1);
+}
+
+}  // namespace
+}  // namespace verrandel::test
+
+namespace verrandel::test {
+namespace {
+
+TEST_F(MysqlSchemaTest, FixedCharValuesKeepTheirBlanksUnlessTrimmed) {
+    Connection.ExecSQL("set session sql_mode = concat(@@sql_mode, ',PAD_CHAR_TO_FULL_LENGTH')");
+    Connection.ExecSQL("create table t (c char(5), v varchar(5))");
+    Connection.ExecSQL("insert into t values ('ab', 'ab  ')");
+    TUniQuery query(&Connection);
+    query.SetSql("select c, v from t");
+    for (const bool trim : {false, true}) {
+        query.TrimFixedChar = trim;
+        query.Open();
+        EXPECT_EQ(query.Value(0).Data, trim ? "ab" : "ab   ");
+        EXPECT_EQ(query.Value(1).Data, "ab  ");  // only fixed-width values are trimmed
+    }
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(DBHelper, MysqlRowSizeRuleTurnsLongVarcharsIntoText) {
     EXPECT_EQ(over.Value("long2"), "text");
     EXPECT_EQ(over.Value("edge"), "varchar(250)");
     EXPECT_EQ(over.Value("c0"), "varchar(150)");
-    EXPECT_EQ(over.Count(), 103);
+    EXPECT_EQ(over.Count(), 103u);
 
     TNameValueList bad;
     bad.SetValue("a", "varchar(x1)");

@@ -271,7 +271,7 @@ TEST(MysqlDictionarySql, RowsGiveTypesDefaultsAndKeys) {
     EXPECT_FALSE(info.DefaultValues.Contains("id"));
 
     EXPECT_TRUE(info.PrimaryKeys.BoolValue("id"));
-    EXPECT_EQ(info.PrimaryKeys.Count(), 1);
+    EXPECT_EQ(info.PrimaryKeys.Count(), 1u);
     EXPECT_FALSE(info.IndexColumns.Contains("PRIMARY"));
     EXPECT_EQ(info.IndexColumns.Value("ux_code"), "code");
     EXPECT_EQ(info.IndexKinds.Value("ux_code"), "UNIQUE");

@@ -11,7 +11,7 @@ TEST(TableInfo, IndexColumnsJoinInReadOrderAndNamesIgnoreCase) {
     info.AppendIndexColumn("UX_C", "C");
     EXPECT_EQ(info.IndexColumns.Value("IX_AB"), "A,B");
     EXPECT_EQ(info.IndexColumns.Value("UX_C"), "C");
-    EXPECT_EQ(info.IndexColumns.Count(), 2);
+    EXPECT_EQ(info.IndexColumns.Count(), 2u);
 
     info.FieldTypes.SetValue("Name", "varchar(20)");
     info.FieldTypes.SetValue("NAME", "varchar(30)");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <mysqld_error.h>
 
+#include <cctype>
 #include <charconv>
 
 #include "dac/mysql/UMysqlTypes.h"
@@ -154,8 +155,8 @@ TDacFieldView ColumnView(const TColumnBuffer& c) {
 }
 
 // Rows of a prepared statement. With a server-side cursor the connector holds at most one block
-// of fetchRows rows; without one (statements the server cannot give a cursor) the rows are
-// buffered whole before reading so the session stays free for other statements.
+// of fetchRows rows; without one (SHOW, EXPLAIN, CALL: small answers) the rows are buffered
+// whole before reading so the session stays free for other statements.
 class TMysqlCursorResult : public IDacResult {
 public:
     TMysqlCursorResult(std::shared_ptr<TMysqlConnection> connection, std::shared_ptr<TStmtState> state,
@@ -334,6 +335,33 @@ private:
     unsigned long* FLengths = nullptr;
 };
 
+// Whether the server gives a read-only cursor for the statement: queries (SELECT, WITH,
+// VALUES) do; SHOW WARNINGS, EXPLAIN, CALL and the like answer directly, and asking the
+// connector for a cursor on those breaks the session ("Commands out of sync").
+bool CursorCapable(const std::string& sql) {
+    size_t i = 0;
+    const size_t n = sql.size();
+    while (i < n) {
+        const char c = sql[i];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0 || c == '#') {
+            const size_t eol = sql.find('\n', i);
+            i = eol == std::string::npos ? n : eol + 1;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const size_t end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    size_t e = i;
+    while (e < n && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
+    std::string word = sql.substr(i, e - i);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "SELECT" || word == "WITH" || word == "VALUES";
+}
+
 }  // namespace
 
 TMysqlStatement::TMysqlStatement(std::shared_ptr<TMysqlConnection> connection, std::string sql)
@@ -353,6 +381,8 @@ void TMysqlStatement::Prepare() {
             ThrowStmtError(stmt);
         FDirect = true;  // e.g. LOAD DATA, some administrative statements
     } else {
+        // A SELECT ... INTO returns no columns and must not ask for a cursor either.
+        FCursor = mysql_stmt_field_count(stmt) > 0 && CursorCapable(FSql);
         FState = std::move(state);
     }
     FPrepared = true;
@@ -395,14 +425,23 @@ int64_t TMysqlStatement::Execute() {
         return std::max<int64_t>(0, RunDirect(*FConnection, DirectSql(0)));
     ExecutePrepared(0, false, 0);
     MYSQL_STMT* stmt = FState->Stmt.get();
-    if (mysql_stmt_field_count(stmt) > 0) {
-        // Rows nobody asked for: read and drop them so the session is free again.
-        if (mysql_stmt_store_result(stmt) != 0)
+    // Rows nobody asked for (also every result of a CALL): read and drop them so the session
+    // is free again.
+    int64_t affected = 0;
+    for (;;) {
+        if (mysql_stmt_field_count(stmt) > 0) {
+            if (mysql_stmt_store_result(stmt) != 0)
+                ThrowStmtError(stmt);
+            mysql_stmt_free_result(stmt);
+        } else {
+            affected = static_cast<int64_t>(mysql_stmt_affected_rows(stmt));
+        }
+        if (!mysql_stmt_more_results(stmt))
+            break;
+        if (mysql_stmt_next_result(stmt) > 0)
             ThrowStmtError(stmt);
-        mysql_stmt_free_result(stmt);
-        return 0;
     }
-    return static_cast<int64_t>(mysql_stmt_affected_rows(stmt));
+    return affected;
 }
 
 int64_t TMysqlStatement::ExecuteArray(size_t rows) {
@@ -550,7 +589,9 @@ int64_t TMysqlStatement::ExecuteBulk(size_t first, size_t rows) {
 
 std::unique_ptr<IDacResult> TMysqlStatement::Open(int fetchRows) {
     Prepare();
-    if (FDirect) {
+    if (FDirect || !FCursor) {
+        // Without a cursor the answer is read whole on the text protocol, where the rows stay
+        // while further results (those of a CALL) are drained and other statements run.
         MYSQL* mysql = FConnection->Get();
         const std::string sql = DirectSql(0);
         if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
@@ -565,7 +606,7 @@ std::unique_ptr<IDacResult> TMysqlStatement::Open(int fetchRows) {
         }
         return std::make_unique<TMysqlTextResult>(FConnection, std::move(result));
     }
-    ExecutePrepared(0, true, fetchRows);
+    ExecutePrepared(0, FCursor, fetchRows);
     MYSQL_STMT* stmt = FState->Stmt.get();
     TMysqlResHandle meta(mysql_stmt_result_metadata(stmt));
     if (!meta)

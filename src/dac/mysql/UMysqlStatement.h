@@ -37,6 +37,7 @@ private:
     std::shared_ptr<TStmtState> FState;
     bool FPrepared = false;
     bool FDirect = false;  // the server cannot prepare it: text protocol with literals
+    bool FCursor = false;  // results read through a server-side cursor
     std::vector<const TDacParam*> FParams;
 };
 

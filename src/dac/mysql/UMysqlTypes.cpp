@@ -179,6 +179,10 @@ TDacColumn DescribeField(const MYSQL_FIELD& field, bool useUnicode) {
             c.DatabaseType = "unknown";
             break;
     }
+    // Temporal columns carry the digits of their fraction of a second as the scale, as the
+    // Oracle provider does for timestamps.
+    if (IsTemporal(field.type) && field.decimals <= 6)
+        c.Scale = static_cast<int>(field.decimals);
     return c;
 }
 

@@ -1,0 +1,398 @@
+#include "dac/oracle/UOracleProvider.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "dac/oracle/UOciHandles.h"
+#include "dac/oracle/UOracleConnectString.h"
+#include "dac/oracle/UOracleStatement.h"
+#include "platform/UErrors.h"
+
+namespace verrandel {
+
+using namespace oci;
+
+namespace {
+
+// Every value arrives in one text form whatever the server's national settings are.
+constexpr const char* kSessionSetup =
+    "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS' "
+    "NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9' "
+    "NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM' "
+    "NLS_NUMERIC_CHARACTERS = '.,'";
+
+constexpr size_t kLoadBatchRows = 1000;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string Option(const TSpecificOptions& options, const char* name) {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+}
+
+// True in any case and non-zero numbers are true; everything else is false.
+bool OptionIsTrue(const std::string& text) {
+    const std::string value = Lower(text);
+    if (value == "true") {
+        return true;
+    }
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    return !value.empty() && end != nullptr && *end == '\0' && number != 0;
+}
+
+ub4 SessionMode(const std::string& connectMode) {
+    const std::string mode = Lower(connectMode);
+    if (mode == "cmsysdba" || mode == "sysdba") {
+        return OCI_SYSDBA;
+    }
+    if (mode == "cmsysoper" || mode == "sysoper") {
+        return OCI_SYSOPER;
+    }
+    return OCI_DEFAULT;
+}
+
+// A column name as written into a load statement: plain identifiers stay unquoted (the server
+// upper-cases them), anything else is quoted.
+std::string LoadColumnName(const std::string& name) {
+    const bool plain = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                       std::all_of(name.begin(), name.end(), [](unsigned char c) {
+                           return std::isalnum(c) || c == '_' || c == '$' || c == '#';
+                       });
+    if (plain) {
+        return name;
+    }
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+class TOracleSession : public IDacSession {
+public:
+    explicit TOracleSession(std::shared_ptr<TOciConnection> connection) : FConn(std::move(connection)) {}
+    ~TOracleSession() override {
+        try {
+            Close();
+        } catch (...) {
+            // Ending a session that is already gone (lost connection) has nothing left to do.
+        }
+    }
+
+    void Open(const TDacConnectParams& params);
+
+    void Close() override;
+    bool Ping() override;
+    std::string ServerVersion() override;
+    std::string Placeholder(const std::string& name, size_t) const override { return ":" + name; }
+    std::unique_ptr<IDacStatement> CreateStatement(const std::string& sql) override {
+        FConn->RequireOpen();
+        return std::make_unique<TOracleStatement>(FConn, sql);
+    }
+    // A query is executed without reading its rows and gives -1.
+    int64_t ExecuteDirect(const std::string& sql) override {
+        TOracleStatement statement(FConn, sql);
+        const int64_t rows = statement.Execute();
+        return statement.IsQuery() ? -1 : rows;
+    }
+    void StartTransaction() override {
+        FConn->RequireOpen();
+        FConn->InTransaction = true;
+    }
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return FConn->InTransaction; }
+    int64_t BulkLoad(const std::string& qualifiedTable, const std::vector<TDacLoadColumn>& columns,
+                     const TRowSource& rows) override;
+    std::string CurrentSchema() override;
+    std::vector<TSpecificOptions> MetaData(const std::string& kind,
+                                           const TSpecificOptions& restrictions) override;
+
+private:
+    OCIServer* Srv() const { return FConn->Server.As<OCIServer>(); }
+    std::shared_ptr<TOciConnection> FConn;
+};
+
+TOciHandle AllocHandle(const TOciConnection& c, ub4 type) {
+    void* p = nullptr;
+    const sword rc = c.Lib().HandleAlloc(c.Env(), &p, type, 0, nullptr);
+    if (rc != OCI_SUCCESS || p == nullptr) {
+        throw EDatabaseError(
+            fmt::format("Oracle client could not allocate a handle of type {} (status {})", type, rc));
+    }
+    return TOciHandle(&c.Lib(), p, type);
+}
+
+void TOracleSession::Open(const TDacConnectParams& params) {
+    TOciConnection& c = *FConn;
+    const TOciLibrary& lib = c.Lib();
+    c.UseUnicode = OptionIsTrue(Option(params.Options, "UseUnicode"));
+    c.Error = AllocHandle(c, OCI_HTYPE_ERROR);
+    c.Server = AllocHandle(c, OCI_HTYPE_SERVER);
+    const std::string dblink = OracleConnectString(params.Server, params.Port);
+    c.Check(lib.ServerAttach(Srv(), c.Err(), reinterpret_cast<const OraText*>(dblink.data()),
+                             sb4(dblink.size()), OCI_DEFAULT),
+            "OCIServerAttach");
+    c.Attached = true;
+    c.Service = AllocHandle(c, OCI_HTYPE_SVCCTX);
+    c.Check(lib.AttrSet(c.Svc(), OCI_HTYPE_SVCCTX, Srv(), 0, OCI_ATTR_SERVER, c.Err()), "OCIAttrSet");
+    c.Session = AllocHandle(c, OCI_HTYPE_SESSION);
+    std::string user = params.Username;
+    std::string password = params.Password;
+    c.Check(lib.AttrSet(c.Session.Get(), OCI_HTYPE_SESSION, user.data(), ub4(user.size()), OCI_ATTR_USERNAME,
+                        c.Err()),
+            "OCIAttrSet");
+    c.Check(lib.AttrSet(c.Session.Get(), OCI_HTYPE_SESSION, password.data(), ub4(password.size()),
+                        OCI_ATTR_PASSWORD, c.Err()),
+            "OCIAttrSet");
+    c.Check(lib.AttrSet(c.Svc(), OCI_HTYPE_SVCCTX, c.Session.Get(), 0, OCI_ATTR_SESSION, c.Err()),
+            "OCIAttrSet");
+    const ub4 credentials =
+        user.empty() ? 2 /* OCI_CRED_EXT: operating system authentication */ : OCI_CRED_RDBMS;
+    c.Check(lib.SessionBegin(c.Svc(), c.Err(), c.Session.As<OCISession>(), credentials,
+                             SessionMode(Option(params.Options, "ConnectMode"))),
+            "OCISessionBegin");
+    c.LoggedOn = true;
+    ExecuteDirect(kSessionSetup);
+}
+
+void TOracleSession::Close() {
+    TOciConnection& c = *FConn;
+    if (c.LoggedOn) {
+        // Ending a session commits what is open; what was not committed is undone first.
+        c.LoggedOn = false;
+        c.InTransaction = false;
+        const sword rolledBack = c.Lib().TransRollback(c.Svc(), c.Err(), OCI_DEFAULT);
+        const sword ended = c.Lib().SessionEnd(c.Svc(), c.Err(), c.Session.As<OCISession>(), OCI_DEFAULT);
+        (void)rolledBack;
+        (void)ended;
+    }
+    if (c.Attached) {
+        c.Attached = false;
+        c.Lib().ServerDetach(Srv(), c.Err(), OCI_DEFAULT);
+    }
+}
+
+bool TOracleSession::Ping() {
+    if (!FConn->LoggedOn) {
+        return false;
+    }
+    return FConn->Lib().Ping(FConn->Svc(), FConn->Err(), OCI_DEFAULT) == OCI_SUCCESS;
+}
+
+std::string TOracleSession::ServerVersion() {
+    FConn->RequireOpen();
+    unsigned char buffer[512] = {};
+    FConn->Check(
+        FConn->Lib().ServerVersion(FConn->Svc(), FConn->Err(), buffer, sizeof(buffer) - 1, OCI_HTYPE_SVCCTX),
+        "OCIServerVersion");
+    return reinterpret_cast<const char*>(buffer);
+}
+
+void TOracleSession::Commit() {
+    FConn->RequireOpen();
+    FConn->Check(FConn->Lib().TransCommit(FConn->Svc(), FConn->Err(), OCI_DEFAULT), "OCITransCommit");
+    FConn->InTransaction = false;
+}
+
+void TOracleSession::Rollback() {
+    FConn->RequireOpen();
+    FConn->Check(FConn->Lib().TransRollback(FConn->Svc(), FConn->Err(), OCI_DEFAULT), "OCITransRollback");
+    FConn->InTransaction = false;
+}
+
+std::string TOracleSession::CurrentSchema() {
+    TOracleStatement statement(FConn, "SELECT SYS_CONTEXT('USERENV','CURRENT_SCHEMA') FROM DUAL");
+    auto result = statement.Open(1);
+    if (!result->Fetch()) {
+        return {};
+    }
+    return std::string(result->Value(0).Data);
+}
+
+int64_t TOracleSession::BulkLoad(const std::string& qualifiedTable,
+                                 const std::vector<TDacLoadColumn>& columns, const TRowSource& rows) {
+    if (columns.empty()) {
+        throw EDatabaseError("Bulk load needs at least one column");
+    }
+    std::string names, values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + LoadColumnName(columns[i].Name);
+        values += fmt::format("{}:P{}", i ? ", " : "", i + 1);
+    }
+    TOracleStatement statement(FConn,
+                               fmt::format("INSERT INTO {} ({}) VALUES ({})", qualifiedTable, names, values));
+    std::vector<std::vector<TDacValue>> batch(columns.size());
+    std::vector<TOracleBindSource> sources(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sources[i].Name = fmt::format("P{}", i + 1);
+        sources[i].DataType = columns[i].FieldType;
+        sources[i].At = [&batch, i](size_t row) { return &batch[i][row]; };
+    }
+    int64_t loaded = 0;
+    size_t pending = 0;
+    auto flush = [&] {
+        if (pending == 0) {
+            return;
+        }
+        for (auto& s : sources) {
+            s.Size = pending;
+        }
+        statement.BindSources(sources);
+        try {
+            loaded += statement.ExecuteArray(pending);
+        } catch (const EDatabaseError& e) {
+            // The array row counts from the start of this batch; name the rows of the whole load.
+            throw EDatabaseError(
+                fmt::format("{} in load rows {} to {}", e.what(), loaded + 1, loaded + int64_t(pending)));
+        }
+        pending = 0;
+        for (auto& column : batch) {
+            column.clear();
+        }
+    };
+    std::vector<const std::string*> row(columns.size(), nullptr);
+    while (true) {
+        std::fill(row.begin(), row.end(), nullptr);
+        if (!rows(row)) {
+            break;
+        }
+        for (size_t i = 0; i < columns.size(); ++i) {
+            TDacValue v;
+            if (i < row.size() && row[i] != nullptr) {
+                v.Kind = TDacValue::TKind::Text;
+                v.Text = *row[i];
+            }
+            batch[i].push_back(std::move(v));
+        }
+        if (++pending == kLoadBatchRows) {
+            flush();
+        }
+    }
+    flush();
+    return loaded;
+}
+
+std::vector<TSpecificOptions> TOracleSession::MetaData(const std::string& kind,
+                                                       const TSpecificOptions& restrictions) {
+    const TOracleMetaDataQuery query = OracleMetaDataQuery(kind, restrictions);
+    std::vector<TSpecificOptions> rows;
+    if (query.Sql.empty()) {
+        return rows;
+    }
+    TOracleStatement statement(FConn, query.Sql);
+    std::vector<TDacValue> values(query.Binds.size());
+    std::vector<TOracleBindSource> sources;
+    for (size_t i = 0; i < query.Binds.size(); ++i) {
+        values[i].Kind = TDacValue::TKind::Text;
+        values[i].Text = query.Binds[i].second;
+        TOracleBindSource s;
+        s.Name = query.Binds[i].first;
+        s.DataType = TFieldType::ftString;
+        s.At = [&values, i](size_t) { return &values[i]; };
+        sources.push_back(std::move(s));
+    }
+    statement.BindSources(std::move(sources));
+    auto result = statement.Open(500);
+    while (result->Fetch()) {
+        TSpecificOptions row;
+        for (size_t i = 0; i < query.Columns.size() && i < result->Columns().size(); ++i) {
+            const TDacFieldView v = result->Value(i);
+            row[query.Columns[i]] = v.IsNull ? std::string() : std::string(v.Data);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::unique_ptr<IDacSession> TOracleProvider::Connect(const TDacConnectParams& params) {
+    auto connection = std::make_shared<TOciConnection>();
+    connection->Environment = TOciEnvironment::Instance();
+    auto session = std::make_unique<TOracleSession>(connection);
+    session->Open(params);
+    return session;
+}
+
+TOracleMetaDataQuery OracleMetaDataQuery(const std::string& kind, const TSpecificOptions& restrictions) {
+    TOracleMetaDataQuery q;
+    auto restrict = [&](const char* name, const char* column) {
+        const std::string value = Option(restrictions, name);
+        if (value.empty()) {
+            return std::string();
+        }
+        q.Binds.emplace_back(name, value);
+        return fmt::format(" AND {} = :{}", column, name);
+    };
+    const std::string k = Lower(kind);
+    if (k == "tables") {
+        q.Columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
+        const std::string type = Lower(Option(restrictions, "TABLE_TYPE"));
+        const std::string schema = restrict("TABLE_SCHEMA", "OWNER");
+        const std::string table = Option(restrictions, "TABLE_NAME");
+        if (!table.empty()) {
+            q.Binds.emplace_back("TABLE_NAME", table);
+        }
+        std::vector<std::string> parts;
+        if (type.empty() || type == "table") {
+            parts.push_back(
+                "SELECT NULL TABLE_CATALOG, OWNER TABLE_SCHEMA, TABLE_NAME, 'TABLE' TABLE_TYPE "
+                "FROM ALL_TABLES WHERE 1=1" +
+                schema + (table.empty() ? "" : " AND TABLE_NAME = :TABLE_NAME"));
+        }
+        if (type.empty() || type == "view") {
+            parts.push_back(
+                "SELECT NULL TABLE_CATALOG, OWNER TABLE_SCHEMA, VIEW_NAME TABLE_NAME, 'VIEW' TABLE_TYPE "
+                "FROM ALL_VIEWS WHERE 1=1" +
+                schema + (table.empty() ? "" : " AND VIEW_NAME = :TABLE_NAME"));
+        }
+        if (parts.empty()) {
+            q.Binds.clear();
+            return q;
+        }
+        q.Sql = parts.size() == 2 ? parts[0] + " UNION ALL " + parts[1] : parts[0];
+        q.Sql += " ORDER BY 2, 3";
+    } else if (k == "columns") {
+        q.Columns = {"TABLE_SCHEMA", "TABLE_NAME",     "COLUMN_NAME", "COLUMN_POSITION", "DATA_TYPE",
+                     "DATA_LENGTH",  "DATA_PRECISION", "DATA_SCALE",  "NULLABLE",        "DEFAULT_VALUE"};
+        q.Sql =
+            "SELECT OWNER TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, COLUMN_ID COLUMN_POSITION, DATA_TYPE, "
+            "DATA_LENGTH, DATA_PRECISION, DATA_SCALE, DECODE(NULLABLE, 'N', 0, 1) NULLABLE, "
+            "DATA_DEFAULT DEFAULT_VALUE FROM ALL_TAB_COLUMNS WHERE 1=1" +
+            restrict("TABLE_SCHEMA", "OWNER") + restrict("TABLE_NAME", "TABLE_NAME") +
+            " ORDER BY OWNER, TABLE_NAME, COLUMN_ID";
+    } else if (k == "indexes") {
+        q.Columns = {"TABLE_SCHEMA", "TABLE_NAME", "INDEX_NAME", "UNIQUE"};
+        q.Sql =
+            "SELECT TABLE_OWNER TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, "
+            "DECODE(UNIQUENESS, 'UNIQUE', 1, 0) \"UNIQUE\" FROM ALL_INDEXES WHERE 1=1" +
+            restrict("TABLE_SCHEMA", "TABLE_OWNER") + restrict("TABLE_NAME", "TABLE_NAME") +
+            restrict("INDEX_NAME", "INDEX_NAME") + " ORDER BY TABLE_OWNER, TABLE_NAME, INDEX_NAME";
+    } else if (k == "indexcolumns") {
+        q.Columns = {"TABLE_SCHEMA", "TABLE_NAME", "INDEX_NAME", "COLUMN_NAME", "COLUMN_POSITION"};
+        q.Sql =
+            "SELECT TABLE_OWNER TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, COLUMN_NAME, COLUMN_POSITION "
+            "FROM ALL_IND_COLUMNS WHERE 1=1" +
+            restrict("TABLE_SCHEMA", "TABLE_OWNER") + restrict("TABLE_NAME", "TABLE_NAME") +
+            restrict("INDEX_NAME", "INDEX_NAME") +
+            " ORDER BY TABLE_OWNER, TABLE_NAME, INDEX_NAME, COLUMN_POSITION";
+    } else {
+        throw EDatabaseError("Unknown metadata kind: " + kind);
+    }
+    return q;
+}
+
+namespace {
+const bool kRegistered =
+    (RegisterDacProvider("Oracle", [] { return std::make_unique<TOracleProvider>(); }), true);
+}  // namespace
+
+}  // namespace verrandel

@@ -1,0 +1,401 @@
+#include "reading/UUniDBReader.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/UGlobals.h"
+#include "app/ULog.h"
+#include "dac/UClassRegistry.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "dac/UUniScript.h"
+#include "metadata/UDBHelper.h"
+#include "platform/UErrors.h"
+#include "platform/UStrUtils.h"
+#include "reading/ULobConvertOptions.h"
+
+namespace verrandel {
+namespace {
+
+constexpr int kMaxFractionDigits = 6;  // what MySQL keeps of a fraction of a second
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string HexText(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(bytes.size() * 2, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        text[2 * i] = kDigits[b >> 4];
+        text[2 * i + 1] = kDigits[b & 15];
+    }
+    return text;
+}
+
+size_t CodePoints(std::string_view text) {
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Fraction(uint32_t nanoseconds, int digits) {
+    return fmt::format("{:09d}", nanoseconds % 1000000000u).substr(0, static_cast<size_t>(digits));
+}
+
+bool IsTextNumberType(TFieldType type) {
+    return IsNumberFieldType(type) || type == TFieldType::ftFMTBcd || type == TFieldType::ftSingle ||
+           type == TFieldType::ftExtended || type == TFieldType::ftLongWord || type == TFieldType::ftByte;
+}
+
+}  // namespace
+
+std::string PlainNumberText(std::string_view text) {
+    const size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos || e + 1 >= text.size()) {
+        return std::string(text);
+    }
+    std::string_view mantissa = text.substr(0, e);
+    std::string_view exponentText = text.substr(e + 1);
+    if (exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    long long exponent = 0;
+    if (!TryStrToInt64(exponentText, exponent) || exponent > 4000 || exponent < -4000) {
+        return std::string(text);
+    }
+    std::string sign;
+    if (!mantissa.empty() && (mantissa.front() == '-' || mantissa.front() == '+')) {
+        if (mantissa.front() == '-') {
+            sign = "-";
+        }
+        mantissa.remove_prefix(1);
+    }
+    const size_t dot = mantissa.find('.');
+    std::string digits(mantissa.substr(0, dot));
+    long long point = static_cast<long long>(digits.size()) + exponent;
+    if (dot != std::string_view::npos) {
+        digits += mantissa.substr(dot + 1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::string(text);
+    }
+    // Leading zeros of the digits move the point; trailing zeros after the point go.
+    while (digits.size() > 1 && digits.front() == '0') {
+        digits.erase(0, 1);
+        --point;
+    }
+    std::string result;
+    if (point <= 0) {
+        result = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (static_cast<size_t>(point) >= digits.size()) {
+        result = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+    } else {
+        result =
+            digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+    }
+    if (result.find('.') != std::string::npos) {
+        while (result.back() == '0') {
+            result.pop_back();
+        }
+        if (result.back() == '.') {
+            result.pop_back();
+        }
+    }
+    return result == "0" ? result : sign + result;
+}
+
+std::string StandardDateTimeText(TFieldType fieldType, const TDacFieldView& value, int fractionDigits) {
+    if (value.IsNull) {
+        return {};
+    }
+    const TDacDateTime& d = value.DateTime;
+    const int digits = std::clamp(fractionDigits, 0, kMaxFractionDigits);
+    switch (fieldType) {
+        case TFieldType::ftTime:
+        case TFieldType::ftDateTime: {
+            std::string text = FieldValueText(fieldType, value);
+            if (digits > 0) {
+                text += "." + Fraction(d.Nanosecond, digits);
+            }
+            return text;
+        }
+        case TFieldType::ftTimeStamp:
+        case TFieldType::ftTimeStampOffset: {
+            std::string text =
+                fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.{}", d.Year, d.Month, d.Day, d.Hour,
+                            d.Minute, d.Second, Fraction(d.Nanosecond, std::max(digits, 1)));
+            if (fieldType == TFieldType::ftTimeStampOffset) {
+                const bool west = d.TzHour < 0 || d.TzMinute < 0;
+                text += fmt::format(" {}{:02d}:{:02d}", west ? "-" : "", std::abs(d.TzHour),
+                                    std::abs(d.TzMinute));
+            }
+            return text;
+        }
+        default:
+            return FieldValueText(fieldType, value);
+    }
+}
+
+TUniDBReader::TUniDBReader()
+    : FQuery(std::make_unique<TUniQuery>()), FScript(std::make_unique<TUniScript>()) {
+    FQuery->TrimFixedChar = false;
+    FQuery->UniDirectional = true;
+    FQuery->FetchRows = kDefaultFetchRows;
+    FQuery->RecordCountOnOpen = true;
+    FScript->DataSet = FQuery.get();
+    FScript->OnError = [](const std::string& statement, const std::string& message,
+                          TUniScript::TErrorAction& action) {
+        TLog::Global().Debug("Script Error: " + statement + "\r\n" + message);
+        TLog::GetLogger("cmdline").Error("Run sql error: " + statement + "\r\n" + message);
+        action = TUniScript::TErrorAction::Fail;
+    };
+}
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(TUniConnection* connection) {
+    FConnection = connection;
+    FQuery->SetConnection(connection);
+    FScript->SetConnection(connection);
+    FQuery->SpecificOptions["FetchAll"] = "False";
+    FQuery->RecordCountOnOpen = true;
+    FHelper = connection == nullptr
+                  ? nullptr
+                  : CreateByDBType<TDBHelper>(connection->ProviderName, "DBHelper", "TDBHelper");
+}
+
+void TUniDBReader::SetFetchRows(int rows) {
+    FQuery->FetchRows = rows;
+}
+
+int TUniDBReader::GetFetchRows() const {
+    return FQuery->FetchRows;
+}
+
+void TUniDBReader::NewQuery() {
+    auto query = std::make_unique<TUniQuery>(FConnection);
+    query->TrimFixedChar = false;
+    query->UniDirectional = true;
+    query->FetchRows = FQuery->FetchRows;
+    query->RecordCountOnOpen = FQuery->RecordCountOnOpen;
+    query->SpecificOptions["FetchAll"] = "False";
+    FScript->DataSet = query.get();
+    FQuery = std::move(query);
+}
+
+void TUniDBReader::Open() {
+    TLogger& log = TLog::Global();
+    log.Debug("TUniDBReader.Open");
+    log.Debug(Sql);
+    if (FConnection == nullptr || FHelper == nullptr) {
+        throw EVerrandelError("TUniDBReader: no connection is set");
+    }
+    FQuery->Close();
+    NewQuery();
+    const std::string lower = LowerCase(Sql);
+    FQuery->UniDirectional = !Contains(lower, "declare ");
+    // The provider counts on open only where its count will be used.
+    FQuery->RecordCountOnOpen = !Contains(lower, " pivot") && !Contains(lower, " unpivot") &&
+                                FHelper->CanCountRecords(FConnection, Sql);
+    FColumns.clear();
+    FScript->SQL = Sql;
+    FScript->Execute();
+    if (FFieldNames.empty()) {
+        FillFieldNames();
+    }
+    CalcRecordCount();
+    FRecordIndex = 1;
+}
+
+void TUniDBReader::ExecuteDirect() {
+    FQuery->SetSql(Sql);
+    FQuery->Open();
+}
+
+void TUniDBReader::OpenFirst(int rowLimit) {
+    if (SourceKind == kSourceKindQuery) {
+        Open();
+        return;
+    }
+    if (FConnection == nullptr || FHelper == nullptr) {
+        throw EVerrandelError("TUniDBReader: no connection is set");
+    }
+    Sql = FHelper->AddRowLimit(Sql, rowLimit);
+    TLogger& log = TLog::Global();
+    log.Debug("TUniDBReader.OpenFirst");
+    log.Debug(Sql);
+    FQuery->Close();
+    FQuery->UniDirectional = true;
+    FColumns.clear();
+    try {
+        ExecuteDirect();
+    } catch (const EVerrandelError& e) {
+        // A sample that cannot be read leaves the reader without rows; only this message is
+        // worth a second attempt.
+        if (Trim(e.Message()) == "Invalid expression") {
+            ExecuteDirect();
+        }
+    }
+    if (FFieldNames.empty()) {
+        FillFieldNames();
+    }
+    CalcRecordCount();
+}
+
+void TUniDBReader::FillFieldNames() {
+    FFieldNames.clear();
+    for (size_t i = 0; i < FQuery->FieldCount(); ++i) {
+        FFieldNames.push_back(FQuery->Column(i).Name);
+    }
+}
+
+void TUniDBReader::CalcRecordCount() {
+    if (FHelper != nullptr && FHelper->CanCountRecords(FConnection, Sql)) {
+        try {
+            FRecordCount = FQuery->RecordCount();
+            return;
+        } catch (const EVerrandelError&) {
+            // The explicit count below decides.
+        }
+    }
+    const std::string countSql = "select count(1) from (" + Sql + ") a";
+    try {
+        TUniQuery count(FConnection);
+        count.RecordCountOnOpen = false;
+        count.FetchRows = 1;
+        count.SetSql(countSql);
+        count.Open();
+        const TDacFieldView value = count.Value(0);
+        long long rows = 0;
+        if (count.Eof() || value.IsNull || !TryStrToInt64(value.Data, rows)) {
+            throw EDatabaseError("The count query returned no number");
+        }
+        FRecordCount = rows;
+    } catch (const EVerrandelError& e) {
+        TLog::Global().Debug("count query error: " + countSql + "\r\n" + e.Message());
+        FRecordCount = -1;
+    }
+}
+
+void TUniDBReader::GotoIndex(int64_t index) {
+    TLog::Global().Debug(fmt::format("TUniDBReader.GotoIndex, param index: {}, self index: {}, RecNo: {}",
+                                     index, FRecordIndex, FQuery ? FQuery->RecNo() : 0));
+    if (index == 1 && FRecordIndex != 1) {
+        if (!FQuery) {
+            throw EVerrandelError("Query is nil");
+        }
+        if (!FQuery->Active()) {
+            throw EVerrandelError("Query is not active");
+        }
+        if (FQuery->Eof()) {
+            throw EVerrandelError("Query is end");
+        }
+    }
+    while (FRecordIndex < index) {
+        Next();
+    }
+}
+
+bool TUniDBReader::HasNext() {
+    return !FQuery->Eof();
+}
+
+void TUniDBReader::Next() {
+    ++FRecordIndex;
+    FQuery->Next();
+}
+
+void TUniDBReader::Close() {
+    FFieldNames.clear();
+    FColumns.clear();
+    FQuery->Close();
+    FRecordCount = 0;
+}
+
+std::string TUniDBReader::GetFieldName(int index) {
+    return FQuery->Column(static_cast<size_t>(index)).Name;
+}
+
+const TUniDBReader::TColumnInfo& TUniDBReader::Column(int index) {
+    if (FColumns.empty() && FQuery->FieldCount() > 0) {
+        FColumns.reserve(FQuery->FieldCount());
+        for (size_t i = 0; i < FQuery->FieldCount(); ++i) {
+            const TDacColumn& column = FQuery->Column(i);
+            TColumnInfo info;
+            info.FieldType = column.FieldType;
+            if (IsDateFieldType(column.FieldType)) {
+                // Providers give the digits of a fraction of a second as the scale.
+                info.FractionDigits = std::clamp(column.Scale, 0, kMaxFractionDigits);
+            }
+            if (column.FieldType == TFieldType::ftFixedChar ||
+                column.FieldType == TFieldType::ftFixedWideChar) {
+                info.FixedWidth = std::max(column.Size, 0);
+            }
+            FColumns.push_back(info);
+        }
+    }
+    if (index < 0 || static_cast<size_t>(index) >= FColumns.size()) {
+        throw EDatabaseError("Field index out of range: " + std::to_string(index));
+    }
+    return FColumns[static_cast<size_t>(index)];
+}
+
+std::string TUniDBReader::ValueText(int index, const TDacFieldView& value) {
+    if (value.IsNull) {
+        return {};
+    }
+    const TColumnInfo& column = Column(index);
+    const TFieldType type = column.FieldType;
+    if (type == TFieldType::ftBytes || type == TFieldType::ftVarBytes) {
+        return HexText(value.Data);
+    }
+    if (IsDateFieldType(type)) {
+        return GUseStandardDateTimeText ? StandardDateTimeText(type, value, column.FractionDigits)
+                                        : std::string(value.Data);
+    }
+    if (IsTextNumberType(type)) {
+        return PlainNumberText(value.Data);
+    }
+    if (column.FixedWidth > 0) {
+        std::string text(value.Data);
+        const size_t width = CodePoints(text);
+        if (width < static_cast<size_t>(column.FixedWidth)) {
+            text.append(static_cast<size_t>(column.FixedWidth) - width, ' ');
+        }
+        return text;
+    }
+    return std::string(value.Data);
+}
+
+std::string TUniDBReader::GetValue(int index) {
+    return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
+}
+
+std::string TUniDBReader::FilteredValue(int index) {
+    const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
+    const TFieldType type = Column(index).FieldType;
+    const auto* unload = dynamic_cast<const TBlobUnloadOptions*>(LobOptions);
+    if (unload != nullptr && unload->ToSeparateFile && IsLobFieldType(type) &&
+        type != TFieldType::ftVarBytes && !value.IsNull) {
+        return UnloadBlob(index, value);
+    }
+    return ValueText(index, value);
+}
+
+std::string TUniDBReader::UnloadBlob(int index, const TDacFieldView& value) {
+    const auto& unload = dynamic_cast<const TBlobUnloadOptions&>(*LobOptions);
+    const std::string fileName = unload.GetBlobFileName(FRecordIndex, GetFieldName(index));
+    unload.EnsureBlobFolder(FRecordIndex);
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    file.write(value.Data.data(), static_cast<std::streamsize>(value.Data.size()));
+    file.close();
+    if (!file) {
+        throw EFileError("Cannot write \"" + fileName + "\"");
+    }
+    return fileName;
+}
+
+}  // namespace verrandel

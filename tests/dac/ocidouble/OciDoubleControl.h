@@ -1,0 +1,41 @@
+#pragma once
+// Control entry points of the client-library test double, for tests only. The double serves
+// scripted tables: statements that contain a routed pattern read from (queries) or append to
+// (INSERT) a table; everything the provider sends is written to a journal, one event a line.
+// Values are stored as the server would send them in the session's standard text forms
+// (dates "YYYY-MM-DD HH24:MI:SS", timestamps with nine fraction digits, numbers with "."),
+// binary and large-object columns as their bytes.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void OciDoubleReset(void);
+// The one user/password pair the double accepts (user compared without regard to case).
+void OciDoubleSetLogon(const char* user, const char* password);
+// Adds a column to a table, creating the table. type is the describe code the server reports.
+void OciDoubleAddColumn(const char* table, const char* name, int type, int size, int precision, int scale,
+                        int charsetForm);
+void OciDoubleAddRow(const char* table);
+// Sets a cell of the last row; data NULL makes the value NULL. The row counts as committed.
+void OciDoubleSetCell(const char* table, int column, const char* data, long length);
+// Statements containing pattern (without regard to case) read from or insert into table.
+void OciDoubleRoute(const char* pattern, const char* table);
+// Injected failures. where: "attach" (pattern in the connect string), "execute" (pattern in the
+// statement), "fetch" (a fetch that would pass afterRows rows fails; code 3113 also loses the
+// connection), "row" (array execution fails at row afterRows, 0-based).
+void OciDoubleFail(const char* where, const char* pattern, int code, const char* message, long afterRows);
+// Rows of a table: committed ones, or all including the open transaction's.
+long OciDoubleRowCount(const char* table, int committedOnly);
+// The journal since the last reset.
+const char* OciDoubleJournal(void);
+// Handles and descriptors still allocated, the process environment excepted.
+long OciDoubleLiveHandles(void);
+// How the last client environment was made: "mode=M charset=C ncharset=N" (kept across resets:
+// the provider makes one environment per process).
+const char* OciDoubleEnvironment(void);
+// Calls of a client function since the last reset ("OCILobRead2", "OCIStmtFetch2", ...).
+long OciDoubleCalls(const char* function);
+
+#ifdef __cplusplus
+}
+#endif
