@@ -33,6 +33,7 @@ TConfigSettings TConfigSettings::ReadFromFile(const std::filesystem::path& fileN
     }
     settings.SourceDBType = ini.ReadString("Databases", "SourceDBType", settings.SourceDBType);
     settings.DestDBType = ini.ReadString("Databases", "DestDBType", settings.DestDBType);
+    settings.WriteMethod = Trim(ini.ReadString("DBWrite", "WriteMethod", ""));
     return settings;
 }
 

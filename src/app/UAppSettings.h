@@ -18,6 +18,9 @@ struct TConfigSettings {
     // [Databases] SourceDBType / DestDBType: database types of the two sides.
     std::string SourceDBType = "Oracle";
     std::string DestDBType = "Mysql";
+    // [DBWrite] WriteMethod: write method for Append/Replace into tables without binary large
+    // objects ("loader", "batch_operate", ...); "" keeps the per-database choice.
+    std::string WriteMethod;
 
     // The values a file gives; defaults when it does not exist.
     static TConfigSettings ReadFromFile(const std::filesystem::path& fileName);

@@ -181,13 +181,18 @@ int64_t TMysqlSession::BulkLoad(const std::string& qualifiedTable, const std::ve
     const int64_t loaded = static_cast<int64_t>(mysql_affected_rows(mysql));
     // LOCAL loads turn row errors (duplicates, bad values) into warnings and skip or alter the
     // rows; report the first one instead of a silent success.
+    // The text protocol: a prepared SHOW WARNINGS cannot be executed with a cursor.
     if (mysql_warning_count(mysql) > 0) {
-        TMysqlStatement warnings(FConnection, "SHOW WARNINGS");
-        std::unique_ptr<IDacResult> result = warnings.Open(100);
-        while (result->Fetch()) {
-            if (result->Value(0).Data != "Note")
-                throw EDatabaseError(std::string(result->Value(2).Data));
+        if (mysql_real_query(mysql, "SHOW WARNINGS", 13) != 0)
+            FConnection->Fail();
+        TMysqlResHandle result(mysql_store_result(mysql));
+        std::string first;
+        while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) {
+            if (first.empty() && row[0] != nullptr && std::strcmp(row[0], "Note") != 0 && row[2] != nullptr)
+                first = row[2];
         }
+        if (!first.empty())
+            throw EDatabaseError(first);
     }
     return loaded;
 }

@@ -1,0 +1,163 @@
+#include <charconv>
+
+#include "app/ULog.h"
+#include "platform/UStrUtils.h"
+#include "writing/UWriteExecutors.h"
+
+namespace verrandel {
+namespace {
+
+std::string InsideParentheses(const std::string& text) {
+    const size_t open = text.find('(');
+    if (open == std::string::npos)
+        return text;
+    const size_t close = text.find(')', open + 1);
+    return text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+}  // namespace
+
+void TOneByOneExecutor::SetDataSet(TUniQuery* query) {
+    TDBWriteExecutor::SetDataSet(query);
+    FHelper.reset();
+    if (query != nullptr && query->Connection() != nullptr)
+        FHelper = CreateByDBType<TDBHelper>(NormalizeDBType(query->Connection()->ProviderName), "DBHelper",
+                                            "TDBHelper");
+}
+
+void TOneByOneExecutor::BeforeWork() {
+    TUniConnection& connection = Connection();
+    if (!FHelper)
+        SetDataSet(FQuery);
+    FDatesLog.clear();
+    FProvider = LowerCase(connection.ProviderName);
+    FBatchSize = FHelper->GetBatchSize();
+    FUncommitted = 0;
+    const auto option = connection.SpecificOptions.find("UseUnicode");
+    FUseUnicode = option != connection.SpecificOptions.end() && StrToBoolDef(option->second, false);
+    FTransaction = FHelper->UseTransaction();
+    if (FTransaction && connection.InTransaction())
+        connection.Rollback();
+    if (FQuery->Prepared())
+        FQuery->Unprepare();
+    const std::string sql = FSqlCreator->BuildStatement();
+    FQuery->SetSql(sql);
+    try {
+        if (!FSqlCreator->HasLobFields())
+            FQuery->Prepare();
+        if (FTransaction)
+            connection.StartTransaction();
+        FParams.clear();
+        FFieldTypes.clear();
+        for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
+            FParams.push_back(&FQuery->ParamByName(FSqlCreator->GetParamName(i)));
+            FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
+        }
+    } catch (const std::exception& e) {
+        throw EDatabaseError(sql + "\r\n" + e.what());
+    }
+}
+
+void TOneByOneExecutor::SetNumber(TDacParam& param, size_t column, std::string_view value) {
+    std::string v = Trim(value);
+    if (IsNullMarker(v)) {
+        param.SetNull(FFieldTypes[column]);
+        return;
+    }
+    if (v.find('(') != std::string::npos)
+        v = InsideParentheses(v);
+    // Exact numbers travel as validated decimal text, never through a double.
+    const std::string number = FSqlCreator->ExactNumber(column, v, "DB");
+    int64_t integer = 0;
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), integer);
+    if (parsed.ec == std::errc() && parsed.ptr == number.data() + number.size()) {
+        param.SetInteger(integer);
+    } else {
+        param.SetText(number, TFieldType::ftString);
+    }
+}
+
+void TOneByOneExecutor::SetValue(int, size_t column, std::string_view value) {
+    TDacParam& param = *FParams.at(column);
+    const TFieldType type = FFieldTypes[column];
+    try {
+        param.Clear();
+        if (IsNullText(value) || FSqlCreator->IsNullValue(column, value)) {
+            param.SetNull(type);
+        } else if (IsMemoFieldType(type) && value.empty() && FProvider == "sql server") {
+            param.SetText("", type);
+        } else if (IsLobFieldType(type)) {
+            if (IsMemoFieldType(type)) {
+                param.SetText(value,
+                              FUseUnicode && type == TFieldType::ftOraClob ? TFieldType::ftWideMemo : type);
+            } else if (type == TFieldType::ftVarBytes) {
+                param.SetText(value, TFieldType::ftString);
+            } else {
+                param.SetBytes(value, type);
+            }
+        } else if (type == TFieldType::ftBoolean) {
+            if (!value.empty() && !SameText(value, "N/A")) {
+                param.SetBoolean(StrToBoolDef(value, false));
+            } else {
+                param.SetNull(type);
+            }
+        } else if (FSqlCreator->IsNumberColumn(column)) {
+            SetNumber(param, column, value);
+        } else if (FSqlCreator->IsDateColumn(column)) {
+            const std::string v = Trim(value);
+            FDatesLog += FSqlCreator->GetColumnName(column) + "=>\"" + v + "\"    ";
+            if (TSqlCreator::IsEmptyDate(v)) {
+                param.SetNull(type);
+            } else {
+                param.SetText(FSqlCreator->ConvertDate(column, v), TFieldType::ftString);
+            }
+        } else {
+            std::string_view v = value;
+            if (FProvider == "sql server" && v.size() > 4000)
+                v = v.substr(0, 4000);
+            param.SetText(v, FUseUnicode ? TFieldType::ftWideString : TFieldType::ftString);
+        }
+    } catch (const std::exception& e) {
+        throw EVerrandelError("TOneByOneExecutor.SetValue " + FSqlCreator->GetColumnName(column) + "\r\n" +
+                              e.what());
+    }
+}
+
+void TOneByOneExecutor::Write(int row) {
+    TUniConnection& connection = Connection();
+    try {
+        FQuery->Execute();
+    } catch (const EDatabaseError& e) {
+        if (row <= 20 && !FDatesLog.empty())
+            TLog::Global().Error("In TUniDBWriter.Write, All Date: " + FDatesLog);
+        FDatesLog.clear();
+        const std::string message = FQuery->Sql() + "\r\n" + e.what();
+        // A deadlock or a lost session takes the whole transaction with it: the rows written
+        // since the last commit are gone, so the item cannot go on as if only this row failed.
+        if (FTransaction && (!connection.Ping() || !connection.InTransaction())) {
+            const int64_t lost = FUncommitted;
+            FUncommitted = 0;
+            throw ETransactionLost(message + "\r\nThe transaction was rolled back; " + std::to_string(lost) +
+                                   " row(s) written since the last commit are lost.");
+        }
+        throw EDatabaseError(message);
+    }
+    FDatesLog.clear();
+    ++FUncommitted;
+    if (FTransaction && (row + 1) % FBatchSize == 0) {
+        connection.Commit();
+        connection.StartTransaction();
+        FUncommitted = 0;
+    }
+}
+
+void TOneByOneExecutor::AfterWork() {
+    if (FTransaction && Connection().Connected())
+        Connection().Commit();
+    FUncommitted = 0;
+    if (!FSqlCreator->HasLobFields())
+        FQuery->Unprepare();
+    FDatesLog.clear();
+}
+
+}  // namespace verrandel

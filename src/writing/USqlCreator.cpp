@@ -1,0 +1,514 @@
+#include "writing/USqlCreator.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/ULog.h"
+#include "formats/UDateTime.h"
+#include "platform/UStrUtils.h"
+#include "reading/UTableStruct.h"
+
+namespace verrandel {
+namespace {
+
+bool IsParamSeparator(char c) {
+    static constexpr std::string_view kChars = ".-:\"\\?|`~!@#$%^&*()[]<>'";
+    return c == ' ' || kChars.find(c) != std::string_view::npos;
+}
+
+// Database type texts of whole-number columns.
+bool IsIntegerTypeText(std::string_view typeText) {
+    const std::string t = LowerCase(Trim(typeText));
+    for (std::string_view prefix : {"tinyint", "smallint", "mediumint", "int", "integer", "bigint"}) {
+        if (t.compare(0, prefix.size(), prefix) == 0 &&
+            (t.size() == prefix.size() || t[prefix.size()] == '(' || t[prefix.size()] == ' '))
+            return true;
+    }
+    for (std::string_view prefix : {"decimal", "numeric", "number"}) {
+        if (t.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t open = t.find('(', prefix.size());
+        if (open == std::string::npos)
+            return false;  // NUMBER without precision holds fractions
+        const size_t close = t.find(')', open);
+        const std::string inside =
+            t.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        const size_t comma = inside.find(',');
+        return comma == std::string::npos || Trim(inside.substr(comma + 1)) == "0";
+    }
+    return false;
+}
+
+bool IsIntegerFieldType(TFieldType t) {
+    switch (t) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftWord:
+        case TFieldType::ftAutoInc:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftShortint:
+        case TFieldType::ftByte:
+        case TFieldType::ftLongWord:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Splits an expression at the first occurrence of its parameter text.
+void SplitAround(const std::string& expression, const std::string& param, std::string& head,
+                 std::string& tail) {
+    const size_t pos = expression.find(param);
+    if (pos == std::string::npos) {
+        head.clear();
+        tail.clear();
+        return;
+    }
+    head = expression.substr(0, pos);
+    tail = expression.substr(pos + param.size());
+}
+
+std::string ReplaceLineBreaks(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return out;
+}
+
+// The text between the first "(" and the following ")" when there is a "(".
+std::string InsideParentheses(const std::string& text) {
+    const size_t open = text.find('(');
+    if (open == std::string::npos)
+        return text;
+    const size_t close = text.find(')', open + 1);
+    return text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+}  // namespace
+
+std::vector<std::string> MakeParamNames(const std::vector<std::string>& columnNames) {
+    std::vector<std::string> names;
+    names.reserve(columnNames.size());
+    for (const std::string& column : columnNames) {
+        std::string base;
+        for (char c : column) {
+            if (c == '\r' || c == '\n')
+                continue;
+            base += IsParamSeparator(c) ? '_' : c;
+        }
+        if (const size_t slash = base.find('/'); slash != std::string::npos)
+            base.resize(slash);
+        std::string name = ("p_" + base).substr(0, 28) + "_0";
+        auto taken = [&](const std::string& candidate) {
+            for (const std::string& n : names) {
+                if (SameText(n, candidate))
+                    return true;
+            }
+            return false;
+        };
+        while (taken(name)) {
+            int counter = 1;
+            if (name.size() > 26 && name[26] == '_') {
+                int previous = 0;
+                if (TryStrToInt(std::string_view(name).substr(27), previous))
+                    counter = previous + 1;
+            }
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%03d", counter);
+            name = name.substr(0, 26) + "_" + digits;
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool IsPlainNumber(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        size_t exponent = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+TSqlCreator::TSqlCreator() = default;
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct* tableStruct) {
+    FTableStruct = tableStruct;
+    FHelper.reset();
+    if (FTableStruct != nullptr) {
+        FHelperDBType = FTableStruct->GetDBType();
+        FHelper = CreateByDBType<TDBHelper>(FHelperDBType, "DBHelper", "TDBHelper");
+    }
+}
+
+TDBHelper& TSqlCreator::Helper() const {
+    if (!FHelper)
+        throw EVerrandelError("TSqlCreator: the table structure is not set");
+    return *FHelper;
+}
+
+TDateFormatParser& TSqlCreator::DateParser() const {
+    if (FTableStruct == nullptr)
+        throw EVerrandelError("TSqlCreator: the table structure is not set");
+    return FTableStruct->DateFormatParser();
+}
+
+void TSqlCreator::Prepare() {
+    TTableStruct& ts = *FTableStruct;
+    if (FHelper == nullptr || FHelperDBType != ts.GetDBType())
+        SetTableStruct(FTableStruct);
+    DateParser().ResetLocaleCaches();
+    FSchema = ts.SchemaName;
+    FTable = ts.TableName;
+    FLoadType = ts.LoadType;
+    FUpdateKey = ts.UpdateKey;
+    FCurrentDateKeyword = LowerCase(FHelper->GetCurrentDateFunction());
+    FPostgres = ContainsText(FHelperDBType, "postgres");
+    const std::vector<std::string>& names = ts.FieldNames;
+    const std::vector<std::string> params = MakeParamNames(names);
+    const bool typed = !ts.FieldTypes.IsEmpty();
+    FColumns.assign(names.size(), TColumn{});
+    FHasLob = FHasBinaryLob = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        TColumn& c = FColumns[i];
+        if (names[i].find(TSqlStatementTemplate::kMarker) != std::string::npos)
+            throw EVerrandelError("Column name holds a control character: " + names[i]);
+        c.Name = names[i];
+        c.ParamName = params[i];
+        c.DBType = ts.FieldDBTypes.Value(c.Name);
+        c.FieldType = ts.FieldTypes.Get(c.Name);
+        c.DateFormat = ts.DateFormats.Value(c.Name);
+        c.NullText = ts.NullValues.Value(c.Name);
+        if (!typed) {
+            if (ts.DateFormats.Contains(c.Name)) {
+                c.Class = TClass::Date;
+            } else {
+                const std::vector<std::string>& numbers =
+                    FExtraNumberColumns.empty() ? ts.NumberFields : FExtraNumberColumns;
+                for (const std::string& n : numbers) {
+                    if (SameText(n, c.Name))
+                        c.Class = TClass::Number;
+                }
+            }
+        } else if (IsDateFieldType(c.FieldType)) {
+            c.Class = TClass::Date;
+        } else if (IsNumberFieldType(c.FieldType)) {
+            c.Class = TClass::Number;
+        } else if (IsBlobFieldType(c.FieldType)) {
+            c.Class = TClass::BinaryLob;
+            FHasLob = FHasBinaryLob = true;
+        } else if (IsMemoFieldType(c.FieldType)) {
+            c.Class = TClass::TextLob;
+            FHasLob = true;
+        }
+        c.Integer =
+            c.Class == TClass::Number && (IsIntegerFieldType(c.FieldType) || IsIntegerTypeText(c.DBType));
+        c.NumberFormat = TNumberFormat::nfUndefined;
+        BuildValueExpression(c);
+    }
+}
+
+bool TSqlCreator::IsLobColumn(size_t column) const {
+    const TClass k = FColumns.at(column).Class;
+    return k == TClass::TextLob || k == TClass::BinaryLob;
+}
+
+void TSqlCreator::BuildValueExpression(TColumn& column) const {
+    const std::string param = ":" + column.ParamName;
+    std::string expression;
+    if (column.DBType.empty()) {
+        expression = param;
+    } else if (column.Class == TClass::TextLob || column.Class == TClass::BinaryLob) {
+        expression = FHelper->GetLobValueExpression(column.ParamName, column.DBType);
+    } else if (column.Class == TClass::Date) {
+        DateExpression(column, column.ExprHead, column.ExprTail);
+        return;
+    } else {
+        expression = FHelper->GetValueExpression(column.ParamName, column.DBType);
+    }
+    SplitAround(expression, param, column.ExprHead, column.ExprTail);
+}
+
+std::string TSqlCreator::DateExpression(const TColumn& column, std::string& head, std::string& tail) const {
+    head.clear();
+    tail.clear();
+    if (column.DBType.empty() || !FHelper->UsesStringToDateFunction())
+        return {};
+    const TFieldType fieldType =
+        FTableStruct->FieldTypes.IsEmpty() ? TFieldType::ftDateTime : column.FieldType;
+    const std::string format = DateParser().GetStatementFormat(column.DateFormat, fieldType);
+    const std::string trimmed = Trim(format);
+    if (trimmed.empty() || SameText(trimmed, "auto detect"))
+        return {};
+    if (const size_t pos = format.find("ParamName"); pos != std::string::npos) {
+        head = format.substr(0, pos);
+        tail = format.substr(pos + 9);
+        return {};
+    }
+    head = FHelper->GetStringToDateFunction(fieldType) + "(";
+    // The format text is a literal of its own and is escaped like any other.
+    tail = ",'" + FHelper->EscapeString(format) + "')";
+    return {};
+}
+
+std::string TSqlCreator::GetQualifiedTableName() const {
+    return Helper().GetQualifiedName(FTableStruct->SchemaName, FTableStruct->TableName);
+}
+
+TStatementKind TSqlCreator::StatementKindOfLoadType() const {
+    const std::string lower = LowerCase(FLoadType);
+    if (lower == "update")
+        return TStatementKind::skUpdate;
+    if (lower == "upsert")
+        return TStatementKind::skUpsert;
+    return TStatementKind::skInsert;
+}
+
+std::string TSqlCreator::StatementWithSlots(TStatementKind kind) const {
+    const std::string qualified = FHelper->GetQualifiedName(FSchema, FTable);
+    std::vector<std::string> names, slots;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        names.push_back(FColumns[i].Name);
+        slots.push_back(TSqlStatementTemplate::Slot(i));
+    }
+    switch (kind) {
+        case TStatementKind::skUpdate: {
+            int key = -1;
+            for (size_t i = 0; i < FColumns.size(); ++i) {
+                if (SameText(FColumns[i].Name, FUpdateKey))
+                    key = static_cast<int>(i);
+            }
+            // Without a key column the statement would have no condition and change every row.
+            if (key < 0)
+                throw EVerrandelError("Update key \"" + FUpdateKey + "\" matches no column of " + qualified);
+            std::string sql = "update " + qualified + " set ";
+            bool first = true;
+            for (size_t i = 0; i < FColumns.size(); ++i) {
+                if (static_cast<int>(i) == key || SameText(FColumns[i].Name, FUpdateKey))
+                    continue;
+                if (!first)
+                    sql += ",";
+                first = false;
+                sql += FHelper->QuoteName(FColumns[i].Name) + "=" + slots[i];
+            }
+            const auto k = static_cast<size_t>(key);
+            return sql + "\r\nwhere " + FHelper->QuoteName(FColumns[k].Name) + "=" + slots[k] + " ";
+        }
+        case TStatementKind::skUpsert: {
+            // The key is matched without regard to case; the dialect gets the column's own name.
+            std::string key = FUpdateKey;
+            for (const TColumn& c : FColumns) {
+                if (SameText(c.Name, FUpdateKey))
+                    key = c.Name;
+            }
+            return FHelper->GetUpsertSql(FSchema, FTable, slots, names, key);
+        }
+        case TStatementKind::skInsert:
+            break;
+    }
+    std::string values;
+    for (size_t i = 0; i < slots.size(); ++i) values += (i ? "," : "") + slots[i];
+    return "insert into " + qualified + " (" + FHelper->JoinQuotedNames(names) + ") \r\n  values (" + values +
+           ") ";
+}
+
+std::string TSqlCreator::InsertValuesHead() const {
+    std::vector<std::string> names;
+    for (const TColumn& c : FColumns) names.push_back(c.Name);
+    return "insert into " + Helper().GetQualifiedName(FSchema, FTable) + " (" +
+           FHelper->JoinQuotedNames(names) + ") \r\n  values";
+}
+
+TSqlStatementTemplate TSqlCreator::ValuesRowTemplate() const {
+    std::string row = " (";
+    std::vector<std::string> heads, tails;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        row += (i ? "," : "") + TSqlStatementTemplate::Slot(i);
+        heads.push_back(FColumns[i].ExprHead);
+        tails.push_back(FColumns[i].ExprTail);
+    }
+    return TSqlStatementTemplate(row + ") ", std::move(heads), std::move(tails));
+}
+
+TSqlStatementTemplate TSqlCreator::MakeTemplate(TStatementKind kind) const {
+    std::vector<std::string> heads, tails;
+    for (const TColumn& c : FColumns) {
+        heads.push_back(c.ExprHead);
+        tails.push_back(c.ExprTail);
+    }
+    return TSqlStatementTemplate(StatementWithSlots(kind), std::move(heads), std::move(tails));
+}
+
+TSqlStatementTemplate TSqlCreator::BuildTemplate(TStatementKind kind) const {
+    if (!FHelper)
+        Helper();
+    return MakeTemplate(kind);
+}
+
+std::string TSqlCreator::BuildStatement() {
+    Prepare();
+    std::vector<std::string> params;
+    for (const TColumn& c : FColumns) params.push_back(":" + c.ParamName);
+    return MakeTemplate(StatementKindOfLoadType()).Render(params);
+}
+
+std::string TSqlCreator::BuildInsertWithParams() {
+    Prepare();
+    std::vector<std::string> heads(FColumns.size()), tails(FColumns.size()), params;
+    for (const TColumn& c : FColumns) params.push_back(":" + c.ParamName);
+    return TSqlStatementTemplate(StatementWithSlots(TStatementKind::skInsert), heads, tails).Render(params);
+}
+
+bool TSqlCreator::IsNullValue(size_t column, std::string_view value) const {
+    const TColumn& c = FColumns.at(column);
+    return !c.NullText.empty() && SameText(c.NullText, value);
+}
+
+bool TSqlCreator::IsEmptyDate(std::string_view value) {
+    if (value.empty() || SameText(value, "N/A"))
+        return true;
+    for (std::string_view empty :
+         {"-", "--", "null", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
+          "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"}) {
+        if (value == empty)
+            return true;
+    }
+    return false;
+}
+
+bool TSqlCreator::HasFieldDBType(std::string_view typeText) const {
+    for (const TColumn& c : FColumns) {
+        if (c.DBType == typeText)
+            return true;
+    }
+    return false;
+}
+
+std::string TSqlCreator::ConvertDate(size_t column, std::string_view value) {
+    return DateParser().ConvertValue(value, FColumns.at(column).DateFormat);
+}
+
+std::string TSqlCreator::ParseNumber(size_t column, std::string_view value, std::string_view target) {
+    TColumn& c = FColumns.at(column);
+    if (c.NumberFormat == TNumberFormat::nfUndefined) {
+        c.NumberFormat = FNumberParser.DetectNumberFormat(value);
+        TLog::Global().Debug("In TSqlCreator.ParseNumber, " + c.Name + " => " +
+                             std::string(NumberFormatName(c.NumberFormat)));
+    }
+    return FNumberParser.ConvertNumber(value, c.NumberFormat, target);
+}
+
+std::string TSqlCreator::ExactNumber(size_t column, std::string_view value, std::string_view target) {
+    std::string number = ParseNumber(column, value, target);
+    if (!IsPlainNumber(number))
+        throw EConvertError("'" + std::string(value) + "' is not a valid number");
+    const TColumn& c = FColumns[column];
+    if (c.Integer) {
+        const size_t dot = number.find('.');
+        const bool exponent = number.find_first_of("eE") != std::string::npos;
+        if (exponent) {
+            const long double v = std::strtold(number.c_str(), nullptr);
+            if (v != std::floor(v))
+                throw EConvertError("'" + std::string(value) + "' has a fractional part; " + c.Name +
+                                    " holds whole numbers");
+        } else if (dot != std::string::npos) {
+            if (number.find_first_not_of('0', dot + 1) != std::string::npos)
+                throw EConvertError("'" + std::string(value) + "' has a fractional part; " + c.Name +
+                                    " holds whole numbers");
+            number.resize(dot);
+            if (number.empty() || number == "-" || number == "+")
+                number += "0";
+        }
+    }
+    return number;
+}
+
+TDateTimeValue TSqlCreator::ParseDateTime(size_t column, std::string_view value) {
+    TColumn& c = FColumns.at(column);
+    if (c.DateFormat.empty())
+        c.DateFormat = DateParser().DetectValueFormat(value);
+    return DateParser().ParseDateTime(value, c.DateFormat);
+}
+
+void TSqlCreator::ClearDateFormats() {
+    for (TColumn& c : FColumns) c.DateFormat.clear();
+}
+
+std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
+    std::string v = ReplaceLineBreaks(value);
+    const std::string r = LowerCase(Trim(v));
+    if (r.find('(') != std::string::npos)
+        v = InsideParentheses(v);
+    if (r == "null" || r == "n/a" || r == "na" || r == "nan" || r.empty() || r == "-" || r == "--")
+        return "null";
+    return ExactNumber(column, v, "SQL");
+}
+
+TColumnLiteral TSqlCreator::LiteralValue(size_t column, std::string_view value) {
+    const TColumn& c = FColumns.at(column);
+    const std::string_view v = IsNullValue(column, value) ? std::string_view("null") : value;
+    switch (c.Class) {
+        case TClass::Date: {
+            const std::string text = ReplaceLineBreaks(v);
+            const std::string r = LowerCase(Trim(text));
+            if (IsEmptyDate(r))
+                return {"null", true};
+            if (!FCurrentDateKeyword.empty() && r == FCurrentDateKeyword)
+                return {r, true};
+            return {"'" + FHelper->EscapeString(ConvertDate(column, text)) + "'", false};
+        }
+        case TClass::Number:
+            if (c.FieldType == TFieldType::ftBoolean)
+                break;
+            return {NumberLiteral(column, v), false};
+        default:
+            break;
+    }
+    if (c.FieldType == TFieldType::ftBoolean) {
+        if (Trim(v).empty())
+            return {"null", false};
+        const std::string number = ParseNumber(column, Trim(v), "SQL");
+        if (!IsPlainNumber(number))
+            throw EConvertError("'" + std::string(v) + "' is not a valid boolean");
+        const bool truth = std::strtod(number.c_str(), nullptr) != 0;
+        if (FPostgres)
+            return {truth ? "True" : "False", false};
+        return {truth ? "1" : "0", false};
+    }
+    if (v == "null")
+        return {"null", false};
+    return {"'" + FHelper->EscapeString(std::string(v)) + "'", false};
+}
+
+void TSqlCreator::SetNumberFieldTypes(const std::map<std::string, TFieldType>& fieldTypes) {
+    FExtraNumberColumns.clear();
+    for (const auto& [name, type] : fieldTypes) {
+        if (IsNumberFieldType(type))
+            FExtraNumberColumns.push_back(name);
+    }
+}
+
+void TSqlCreator::DetectDateFormatsForFile(const TSampleRows& rows) {
+    FTableStruct->ReadSourceSampleForToFile(rows);
+}
+
+}  // namespace verrandel

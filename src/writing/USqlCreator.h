@@ -1,0 +1,147 @@
+#pragma once
+// Turns a destination table structure into the statements that write its rows, and the text
+// values of a source row into bound parameter values or SQL literals. Dialect details come from
+// the destination's dialect helper, dates from the structure's date format parser, numbers from
+// the number format parser. One creator per writer; not thread-safe.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/UDateFormatParser.h"
+#include "formats/UNumberFormatParser.h"
+#include "metadata/UDBHelper.h"
+#include "platform/UFieldType.h"
+#include "writing/USqlStatementTemplate.h"
+
+namespace verrandel {
+
+class TTableStruct;
+
+enum class TStatementKind { skInsert, skUpdate, skUpsert };
+
+class TSqlCreator {
+public:
+    TSqlCreator();
+    ~TSqlCreator();
+    TSqlCreator(const TSqlCreator&) = delete;
+    TSqlCreator& operator=(const TSqlCreator&) = delete;
+
+    // Keeps the structure (not owned) and makes the dialect helper of its database type.
+    void SetTableStruct(TTableStruct* tableStruct);
+    TTableStruct* TableStruct() const { return FTableStruct; }
+
+    // Resets the per-run caches (date parser, number formats), derives the parameter names,
+    // classifies the columns and builds the value expressions. Throws EVerrandelError when a
+    // column name holds the template marker character.
+    void Prepare();
+    // Prepare, then the statement of the load type with ":" + parameter name as values.
+    std::string BuildStatement();
+    // Prepare, then an INSERT whose values are the bare parameters.
+    std::string BuildInsertWithParams();
+    // The statement of a kind as a template for literal values (after Prepare). Update and
+    // upsert throw EVerrandelError when the update key matches no destination column.
+    TSqlStatementTemplate BuildTemplate(TStatementKind kind) const;
+    // Multi-row INSERT pieces (after Prepare): "insert into Q (C1,...,Cn) \r\n  values" and the
+    // template of one row " (E1,...,En) ".
+    std::string InsertValuesHead() const;
+    TSqlStatementTemplate ValuesRowTemplate() const;
+    // The kind the load type asks for ("update", "upsert", anything else inserts).
+    TStatementKind StatementKindOfLoadType() const;
+
+    std::string GetTruncateSql() const { return "truncate table " + GetQualifiedTableName(); }
+    std::string GetDeleteSql() const { return "delete from " + GetQualifiedTableName(); }
+    std::string GetQualifiedTableName() const;
+
+    size_t ColumnCount() const { return FColumns.size(); }
+    const std::string& GetColumnName(size_t column) const { return FColumns.at(column).Name; }
+    const std::string& GetParamName(size_t column) const { return FColumns.at(column).ParamName; }
+    TFieldType GetFieldType(size_t column) const { return FColumns.at(column).FieldType; }
+    const std::string& GetColumnDBType(size_t column) const { return FColumns.at(column).DBType; }
+    bool IsDateColumn(size_t column) const { return FColumns.at(column).Class == TClass::Date; }
+    bool IsNumberColumn(size_t column) const { return FColumns.at(column).Class == TClass::Number; }
+    bool IsLobColumn(size_t column) const;
+    // Whole numbers only: integer field types, integer database types, DECIMAL/NUMBER of scale 0.
+    bool IsIntegerColumn(size_t column) const { return FColumns.at(column).Integer; }
+    const std::string& LoadType() const { return FLoadType; }
+
+    // The column has a configured null text and the value equals it, ignoring case.
+    bool IsNullValue(size_t column, std::string_view value) const;
+    static bool IsEmptyDate(std::string_view value);
+    bool HasFieldDBType(std::string_view typeText) const;
+    bool HasLobFields() const { return FHasLob; }
+    bool HasBinaryLob() const { return FHasBinaryLob; }
+
+    // The date parser's text for the value under the column's date format.
+    std::string ConvertDate(size_t column, std::string_view value);
+    // Plain number text of a value by the column's notation (detected from its first value);
+    // target "DB" or "SQL". Throws EConvertError for a notation it cannot convert.
+    std::string ParseNumber(size_t column, std::string_view value, std::string_view target);
+    // ParseNumber checked: the result must be a plain decimal number, and a whole number when
+    // the column holds integers. Throws EConvertError otherwise.
+    std::string ExactNumber(size_t column, std::string_view value, std::string_view target);
+    // The value read by the column's format; an empty format is detected from this value first.
+    TDateTimeValue ParseDateTime(size_t column, std::string_view value);
+    // The column's date format as used now ("" when none).
+    const std::string& DateFormat(size_t column) const { return FColumns.at(column).DateFormat; }
+    // Forgets the per-column date formats of this run: each is then detected from its first value.
+    void ClearDateFormats();
+
+    // The literal a value contributes to a statement with literal values (escaped last).
+    // Throws EConvertError for a number column whose value is not a valid number.
+    TColumnLiteral LiteralValue(size_t column, std::string_view value);
+    // Sets the column's literal of a row under assembly.
+    void ReplaceParamByValue(std::vector<TColumnLiteral>& row, size_t column, std::string_view value) {
+        row.at(column) = LiteralValue(column, value);
+    }
+
+    // Extra number columns (script output): the names whose field type is a number type.
+    void SetNumberFieldTypes(const std::map<std::string, TFieldType>& fieldTypes);
+    // Script output: the structure's date detection for file targets; date columns are then
+    // the names that received a format.
+    void DetectDateFormatsForFile(const TSampleRows& rows);
+
+    TDBHelper& Helper() const;
+    TDateFormatParser& DateParser() const;
+
+private:
+    enum class TClass { Other, Date, Number, TextLob, BinaryLob };
+    struct TColumn {
+        std::string Name;
+        std::string ParamName;
+        std::string DBType;
+        TFieldType FieldType = TFieldType::ftUnknown;
+        TClass Class = TClass::Other;
+        bool Integer = false;
+        std::string DateFormat;
+        std::string NullText;
+        std::string ExprHead;  // value expression before the value
+        std::string ExprTail;  // value expression after the value
+        TNumberFormat NumberFormat = TNumberFormat::nfUndefined;
+    };
+
+    void BuildValueExpression(TColumn& column) const;
+    std::string DateExpression(const TColumn& column, std::string& head, std::string& tail) const;
+    std::string StatementWithSlots(TStatementKind kind) const;
+    TSqlStatementTemplate MakeTemplate(TStatementKind kind) const;
+    std::string NumberLiteral(size_t column, std::string_view value);
+
+    TTableStruct* FTableStruct = nullptr;  // not owned
+    std::unique_ptr<TDBHelper> FHelper;
+    std::string FHelperDBType;
+    TNumberFormatParser FNumberParser;
+    std::vector<TColumn> FColumns;
+    std::vector<std::string> FExtraNumberColumns;
+    std::string FSchema, FTable, FLoadType, FUpdateKey, FCurrentDateKeyword;
+    bool FHasLob = false;
+    bool FHasBinaryLob = false;
+    bool FPostgres = false;
+};
+
+// Parameter names for column names, in column order (at most 30 characters, unique).
+std::vector<std::string> MakeParamNames(const std::vector<std::string>& columnNames);
+// Optional sign, digits with an optional fraction, optional exponent.
+bool IsPlainNumber(std::string_view text);
+
+}  // namespace verrandel

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "writing/UMysqlWriter.h"
+#include "writing/UOracleWriter.h"
+#include "writing/UWriteExecutors.h"
+#include "writing/WritingTestSupport.h"
+
+namespace verrandel::test {
+namespace {
+
+using ft = TFieldType;
+
+int64_t SessionStatus(TUniConnection& connection, const std::string& name) {
+    return std::stoll(QueryText(connection,
+                                "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                "WHERE VARIABLE_NAME = '" +
+                                    name + "'"));
+}
+
+class MysqlWriterTest : public MysqlSchemaTest {
+protected:
+    std::unique_ptr<TMysqlWriter> MakeWriter(TTableStruct& ts, const std::string& method = "") {
+        auto writer = std::make_unique<TMysqlWriter>();
+        writer->ConfiguredWriteMethod = method;
+        writer->SetTableStruct(&ts);
+        writer->SetConnection(&Connection);
+        return writer;
+    }
+    // Writes rows; returns the errors thrown by Write/AfterWork (failed rows counted).
+    size_t WriteRows(TDataWriter& writer, const std::vector<std::vector<std::string>>& rows,
+                     std::string* messages = nullptr) {
+        size_t failed = 0;
+        auto count = [&](const std::exception& e) {
+            const auto* batch = dynamic_cast<const EWriteRowsFailed*>(&e);
+            failed += batch ? batch->FailedRows : 1;
+            if (messages)
+                *messages += e.what();
+        };
+        writer.BeforeWork();
+        for (const auto& row : rows) {
+            writer.StartRecord();
+            try {
+                for (size_t c = 0; c < row.size(); ++c) writer.SetValue(c, row[c]);
+                writer.Write();
+            } catch (const EVerrandelError& e) {
+                count(e);
+            }
+        }
+        try {
+            writer.AfterWork();
+        } catch (const EVerrandelError& e) {
+            count(e);
+        }
+        return failed;
+    }
+    std::vector<TColumnSpec> IdName() {
+        return {{"ID", "int(11)", ft::ftInteger, ""}, {"NAME", "varchar(5)", ft::ftString, ""}};
+    }
+    void CreateIdName(const std::string& table) {
+        Connection.ExecSQL("CREATE TABLE `" + table + "` (ID int PRIMARY KEY, NAME varchar(5))");
+    }
+};
+
+TEST_F(MysqlWriterTest, ValuesArraySendsStatementsOfAHundredRows) {
+    CreateIdName("t");
+    auto ts = MakeTableStruct("Mysql", Schema, "t", IdName());
+    auto writer = MakeWriter(*ts);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 250; ++i) rows.push_back({std::to_string(i), "n"});
+    const int64_t before = SessionStatus(Connection, "COM_INSERT");
+    EXPECT_EQ(WriteRows(*writer, rows), 0u);
+    EXPECT_EQ(writer->WriteMethod, "values_array");
+    EXPECT_EQ(SessionStatus(Connection, "COM_INSERT") - before, 3);
+    EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), "250");
+}
+
+TEST_F(MysqlWriterTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
+    CreateIdName("t");
+    auto ts = MakeTableStruct("Mysql", Schema, "t", IdName(), "Append");
+    auto writer = MakeWriter(*ts, "one_by_one");
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 120; ++i) rows.push_back({std::to_string(i), "n"});
+    const int64_t before = SessionStatus(Connection, "COM_COMMIT");
+    EXPECT_EQ(WriteRows(*writer, rows), 0u);
+    EXPECT_EQ(writer->WriteMethod, "one_by_one");
+    EXPECT_EQ(SessionStatus(Connection, "COM_COMMIT") - before, 3);  // after 50, 100 and at the end
+    EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), "120");
+}
+
+TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod) {
+    for (const std::string method : {"values_array", "loader", "batch_operate"}) {
+        const std::string table = "t_" + method;
+        CreateIdName(table);
+        Connection.ExecSQL("INSERT INTO `" + table + "` VALUES (5, 'old')");
+        auto ts = MakeTableStruct("Mysql", Schema, table, IdName());
+        auto writer = MakeWriter(*ts, method);
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < 100; ++i) rows.push_back({std::to_string(i), i == 7 ? "too long" : "n"});
+        std::string messages;
+        const size_t failed = WriteRows(*writer, rows, &messages);
+        SCOPED_TRACE(method);
+        EXPECT_EQ(writer->WriteMethod, method);
+        // batch_operate inserts plainly: the duplicate is a failed row there.
+        const bool plain = method == "batch_operate";
+        EXPECT_EQ(failed, plain ? 2u : 1u) << messages;
+        EXPECT_NE(writer->GetBadData().find("too long"), std::string::npos);
+        EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "`"),
+                  "99");  // 98 new + the old row
+        EXPECT_EQ(QueryText(Connection, "SELECT NAME FROM `" + table + "` WHERE ID = 5"), "old");
+        EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "` WHERE ID = 7"), "0");
+        EXPECT_EQ(writer->SkippedDuplicates(), plain ? 0 : 1);
+    }
+}
+
+TEST_F(MysqlWriterTest, WriteMethodByTableAndLoadType) {
+    Connection.ExecSQL("CREATE TABLE b (ID int PRIMARY KEY, DATA blob)");
+    CreateIdName("t");
+    struct TCase {
+        std::string Table;
+        std::string LoadType;
+        std::string Configured;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"b", "Append", "", "one_by_one"},       {"t", "Append", "", "values_array"},
+        {"t", "Update", "", "one_by_one"},       {"t", "Upsert", "", "one_by_one"},
+        {"t", "Append", "loader", "loader"},     {"t", "Replace", "batch_operate", "batch_operate"},
+        {"b", "Append", "loader", "one_by_one"}, {"t", "Update", "loader", "one_by_one"},
+    };
+    for (const TCase& c : cases) {
+        auto ts =
+            MakeTableStruct("Mysql", Schema, c.Table,
+                            c.Table == "b" ? std::vector<TColumnSpec>{{"ID", "int(11)", ft::ftInteger, ""},
+                                                                      {"DATA", "blob", ft::ftBlob, ""}}
+                                           : IdName(),
+                            c.LoadType, "ID");
+        auto writer = MakeWriter(*ts, c.Configured);
+        writer->BeforeWork();
+        EXPECT_EQ(writer->WriteMethod, c.Expected) << c.Table << " " << c.LoadType << " " << c.Configured;
+        EXPECT_EQ(writer->HasBatchBadData(), c.Expected != "one_by_one");
+        writer->AfterWork();
+    }
+}
+
+TEST_F(MysqlWriterTest, ReplaceInAnyCaseEmptiesTheTableAppendKeepsRows) {
+    CreateIdName("t");
+    Connection.ExecSQL("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+    auto append = MakeTableStruct("Mysql", Schema, "t", IdName(), "Append");
+    EXPECT_EQ(WriteRows(*MakeWriter(*append), {{"3", "c"}}), 0u);
+    EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), "3");
+    auto replace = MakeTableStruct("Mysql", Schema, "t", IdName(), "REPLACE");
+    auto writer = MakeWriter(*replace);
+    EXPECT_EQ(WriteRows(*writer, {{"9", "z"}}), 0u);
+    EXPECT_EQ(writer->ClearedBy(), "truncate table");
+    EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(ID) FROM t"), "9");
+}
+
+TEST_F(MysqlWriterTest, TableThatCannotBeTruncatedIsEmptiedByDelete) {
+    Connection.ExecSQL("CREATE TABLE parent (ID int PRIMARY KEY) ENGINE=InnoDB");
+    Connection.ExecSQL("CREATE TABLE child (ID int, FOREIGN KEY (ID) REFERENCES parent (ID)) ENGINE=InnoDB");
+    Connection.ExecSQL("INSERT INTO parent VALUES (1), (2)");
+    auto ts = MakeTableStruct("Mysql", Schema, "parent", {{"ID", "int(11)", ft::ftInteger, ""}}, "Replace");
+    auto writer = MakeWriter(*ts);
+    EXPECT_EQ(WriteRows(*writer, {{"3"}}), 0u);
+    EXPECT_EQ(writer->ClearedBy(), "delete from");
+    EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(ID) FROM parent"), "3");
+}
+
+TEST_F(MysqlWriterTest, UpdateAndUpsertChangeRowsByKey) {
+    CreateIdName("t");
+    Connection.ExecSQL("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+    for (const std::string method : {"one_by_one", "simple_upsert"}) {
+        auto ts = MakeTableStruct("Mysql", Schema, "t", IdName(), "Upsert", "id");
+        auto writer = MakeWriter(*ts);
+        writer->WriteMethod = method;
+        EXPECT_EQ(WriteRows(*writer, {{"2", method.substr(0, 3)}, {"3", "new"}}), 0u) << method;
+    }
+    EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT(ID, NAME) ORDER BY ID) FROM t"),
+              "1a,2sim,3new");
+    auto update = MakeTableStruct("Mysql", Schema, "t", IdName(), "Update", "ID");
+    EXPECT_EQ(WriteRows(*MakeWriter(*update), {{"1", "upd"}, {"4", "none"}}), 0u);
+    EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT(ID, NAME) ORDER BY ID) FROM t"),
+              "1upd,2sim,3new");
+}
+
+TEST_F(MysqlWriterTest, OneByOneLostTransactionFailsTheItem) {
+    CreateIdName("t");
+    auto ts = MakeTableStruct("Mysql", Schema, "t", IdName());
+    auto writer = MakeWriter(*ts, "one_by_one");
+    writer->BeforeWork();
+    for (int i = 0; i < 10; ++i) {
+        writer->SetValue(0, std::to_string(i));
+        writer->SetValue(1, "n");
+        writer->Write();
+    }
+    const std::string id = QueryText(Connection, "SELECT CONNECTION_ID()");
+    TUniConnection killer;
+    ConfigureMysql(killer);
+    killer.Connect();
+    killer.ExecSQL("KILL CONNECTION " + id);
+    writer->SetValue(0, "10");
+    writer->SetValue(1, "n");
+    try {
+        writer->Write();
+        FAIL() << "a write on a killed session must fail";
+    } catch (const ETransactionLost& e) {
+        EXPECT_NE(std::string(e.what()).find("10 row(s)"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(QueryText(killer, "SELECT COUNT(*) FROM `" + Schema + "`.t"), "0");
+}
+
+TEST_F(MysqlWriterTest, OracleBfileColumnIsRefusedBeforeTheTableIsTouched) {
+    auto ts = MakeTableStruct("Oracle", "S", "T",
+                              {{"ID", "NUMBER(10)", ft::ftInteger, ""}, {"F", "BFILE", ft::ftUnknown, ""}},
+                              "Replace");
+    TOracleWriter writer;
+    writer.SetTableStruct(ts.get());  // no connection: any statement would fail differently
+    try {
+        writer.BeforeWork();
+        FAIL() << "BFILE must be refused";
+    } catch (const EVerrandelError& e) {
+        EXPECT_STREQ(e.what(), "BFILE is not supported now.");
+    }
+    EXPECT_EQ(writer.GetInfo(), "DataWriter class TOracleWriter\r\n Desc: To Table: \"S\".\"T\"");
+}
+
+TEST_F(MysqlWriterTest, WritersAreMadeByRegisteredName) {
+    auto mysql = CreateByDBType<TUniDBWriter>("MySQL", "Writer", "TUniDBWriter");
+    EXPECT_EQ(mysql->ClassName(), "TMysqlWriter");
+    auto oracle = CreateByDBType<TUniDBWriter>("Oracle", "Writer", "TUniDBWriter");
+    EXPECT_EQ(oracle->ClassName(), "TOracleWriter");
+}
+
+TEST_F(MysqlWriterTest, EmptyFieldListIsRefused) {
+    auto ts = MakeTableStruct("Mysql", Schema, "t", {});
+    auto writer = MakeWriter(*ts);
+    try {
+        writer->BeforeWork();
+        FAIL();
+    } catch (const EVerrandelError& e) {
+        EXPECT_STREQ(e.what(), "FieldNames is not init.");
+    }
+}
+
+}  // namespace
+}  // namespace verrandel::test

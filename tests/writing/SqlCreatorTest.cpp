@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "formats/UDateTime.h"
+#include "writing/USqlCreator.h"
+#include "writing/WritingTestSupport.h"
+
+namespace verrandel::test {
+namespace {
+
+using ft = TFieldType;
+
+TEST(SqlCreatorTest, ParameterNamesAreCleanedCutAndMadeUnique) {
+    const std::string forty(40, 'x');
+    const std::vector<std::string> names =
+        MakeParamNames({"Order Date/Time", "a b", "a_b", "a.b", forty, "it's:odd?", "line\r\nbreak"});
+    EXPECT_EQ(names[0], "p_Order_Date_0");
+    EXPECT_EQ(names[1], "p_a_b_0");
+    EXPECT_EQ(names[2], "p_a_b_0_001");
+    EXPECT_EQ(names[3], "p_a_b_0_001_001");
+    EXPECT_EQ(names[4].size(), 30u);
+    EXPECT_EQ(names[4], "p_" + std::string(26, 'x') + "_0");
+    EXPECT_EQ(names[5], "p_it_s_odd__0");
+    EXPECT_EQ(names[6], "p_linebreak_0");
+}
+
+TEST(SqlCreatorTest, StatementsByLoadType) {
+    struct TCase {
+        std::string LoadType;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"Append",
+         "insert into `s`.`t` (`ID`,`NAME`,`D`) \r\n  values (:p_ID_0,:p_NAME_0,"
+         "str_to_date(:p_D_0,'%Y-%m-%d')) "},
+        {"Update",
+         "update `s`.`t` set `NAME`=:p_NAME_0,`D`=str_to_date(:p_D_0,'%Y-%m-%d')\r\nwhere `ID`=:p_ID_0 "},
+        {"Upsert",
+         "INSERT INTO `s`.`t` (`ID`,`NAME`,`D`)\r\nVALUES (:p_ID_0,:p_NAME_0,str_to_date(:p_D_0,"
+         "'%Y-%m-%d'))\r\nON DUPLICATE KEY UPDATE `NAME`=:p_NAME_0,`D`=str_to_date(:p_D_0,'%Y-%m-%d')"},
+    };
+    for (const TCase& c : cases) {
+        auto ts = MakeTableStruct("Mysql", "s", "t",
+                                  {{"ID", "int(11)", ft::ftInteger, ""},
+                                   {"NAME", "varchar(20)", ft::ftString, ""},
+                                   {"D", "date", ft::ftDate, "yyyy-mm-dd"}},
+                                  c.LoadType, "id");
+        TSqlCreator creator;
+        creator.SetTableStruct(ts.get());
+        EXPECT_EQ(creator.BuildStatement(), c.Expected) << c.LoadType;
+    }
+}
+
+TEST(SqlCreatorTest, UpdateKeyMatchingNoColumnFailsBeforeWriting) {
+    for (const std::string loadType : {"Update", "Upsert"}) {
+        auto ts = MakeTableStruct("Mysql", "", "t",
+                                  {{"ID", "int", ft::ftInteger, ""}, {"N", "int", ft::ftInteger, ""}},
+                                  loadType, "MISSING");
+        TSqlCreator creator;
+        creator.SetTableStruct(ts.get());
+        EXPECT_THROW(creator.BuildStatement(), EVerrandelError) << loadType;
+    }
+}
+
+class SqlCreatorLiteralTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ts = MakeTableStruct("Mysql", "", "t",
+                             {{"ID", "int(11)", ft::ftInteger, ""},
+                              {"ID_0", "varchar(50)", ft::ftString, ""},
+                              {"D", "datetime", ft::ftDateTime, "yyyy-mm-dd hh24:mi:ss"},
+                              {"AMOUNT", "decimal(30,4)", ft::ftBCD, ""},
+                              {"BIG", "bigint(20)", ft::ftLargeint, ""},
+                              {"FLAG", "tinyint(1)", ft::ftBoolean, ""}});
+        Creator.SetTableStruct(Ts.get());
+        Creator.Prepare();
+        Template = Creator.BuildTemplate(TStatementKind::skInsert);
+    }
+    std::string Row(const std::vector<std::string>& values) {
+        std::vector<TColumnLiteral> row(values.size());
+        for (size_t i = 0; i < values.size(); ++i) Creator.ReplaceParamByValue(row, i, values[i]);
+        return Template.Render(row);
+    }
+    std::unique_ptr<TTableStruct> Ts;
+    TSqlCreator Creator;
+    TSqlStatementTemplate Template;
+};
+
+TEST_F(SqlCreatorLiteralTest, ValuesArePlacedByPositionAndEscapedLast) {
+    // A text holding another column's placeholder and an apostrophe; a column ID beside ID_0.
+    const std::string sql = Row({"7", "x :p_ID_0 'q' \\ '&y", "2020-01-31 10:11:12", "12.5", "1", "true"});
+    EXPECT_EQ(sql,
+              "insert into `t` (`ID`,`ID_0`,`D`,`AMOUNT`,`BIG`,`FLAG`) \r\n  values (7,'x :p_ID_0 \\'q\\' "
+              "\\\\ \\'&y',"
+              "str_to_date('2020-01-31 10:11:12','%Y-%m-%d %H:%i:%s'),12.5,1,1) ");
+}
+
+TEST_F(SqlCreatorLiteralTest, EmptyDatesAndNumberTokensBecomeNull) {
+    const std::string sql = Row({"N/A", "null", "1900-01-01", "nan", "--", ""});
+    EXPECT_EQ(sql,
+              "insert into `t` (`ID`,`ID_0`,`D`,`AMOUNT`,`BIG`,`FLAG`) \r\n  values "
+              "(null,null,null,null,null,null) ");
+}
+
+TEST_F(SqlCreatorLiteralTest, NumbersAreCheckedAndKeepEveryDigit) {
+    struct TCase {
+        size_t Column;
+        std::string Value;
+        std::string Literal;  // "" when the value must fail
+    };
+    const TCase cases[] = {
+        {4, "9007199254740993", "9007199254740993"},
+        {3, "12345678901234567890123456.1234", "12345678901234567890123456.1234"},
+        {0, "42.000", "42"},
+        {0, "1.5", ""},
+        {4, "2.25", ""},
+        {3, "12abc", ""},
+        {0, "1; drop table t", ""},
+    };
+    for (const TCase& c : cases) {
+        if (c.Literal.empty()) {
+            EXPECT_THROW(Creator.LiteralValue(c.Column, c.Value), EConvertError) << c.Value;
+        } else {
+            EXPECT_EQ(Creator.LiteralValue(c.Column, c.Value).Text, c.Literal);
+        }
+    }
+}
+
+TEST(SqlCreatorTest, OracleEscapesByDoublingAndUsesSysdate) {
+    auto ts = MakeTableStruct(
+        "Oracle", "S", "T",
+        {{"NAME", "VARCHAR2(20)", ft::ftString, ""}, {"D", "DATE", ft::ftDateTime, "yyyy-mm-dd"}});
+    TSqlCreator creator;
+    creator.SetTableStruct(ts.get());
+    creator.Prepare();
+    EXPECT_EQ(creator.LiteralValue(0, "O'Neil").Text, "'O''Neil'");
+    const TColumnLiteral now = creator.LiteralValue(1, "SYSDATE");
+    EXPECT_TRUE(now.WholeExpression);
+    EXPECT_EQ(now.Text, "sysdate");
+}
+
+TEST(SqlCreatorTest, EmptyDateTexts) {
+    for (const char* empty :
+         {"", "-", "--", "null", "N/A", "n/a", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
+          "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"})
+        EXPECT_TRUE(TSqlCreator::IsEmptyDate(empty)) << empty;
+    for (const char* value : {"NULL", "1900-01-02", " -", "2020-01-01"})
+        EXPECT_FALSE(TSqlCreator::IsEmptyDate(value)) << value;
+}
+
+TEST(SqlCreatorTest, TemplateRejectsDamagedSlots) {
+    EXPECT_THROW(TSqlStatementTemplate("a \x1F"
+                                       "9\x1F b",
+                                       {""}, {""}),
+                 EVerrandelError);
+    EXPECT_THROW(TSqlStatementTemplate("a \x1F"
+                                       "0 b",
+                                       {""}, {""}),
+                 EVerrandelError);
+}
+
+}  // namespace
+}  // namespace verrandel::test
