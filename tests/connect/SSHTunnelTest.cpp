@@ -13,6 +13,7 @@
 #include "connect/USSHForwarder.h"
 #include "connect/USSHSession.h"
 #include "dac/MysqlTestSchema.h"
+#include "platform/UFolders.h"
 
 namespace verrandel::test {
 namespace {
@@ -114,8 +115,7 @@ TEST(SSHTunnel, Defaults) {
     EXPECT_EQ(tunnel.EffectiveDestHost(), "gateway.example");
     tunnel.DestHost = "db.internal";
     EXPECT_EQ(tunnel.EffectiveDestHost(), "db.internal");
-    EXPECT_EQ(tunnel.KnownHostsPath(),
-              (std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Verrandel" / "known_hosts").string());
+    EXPECT_EQ(tunnel.KnownHostsPath(), (AppDataRootFolder() / "Verrandel" / "known_hosts").string());
     EXPECT_FALSE(tunnel.IsOpen());
     tunnel.Close();  // nothing open: no effect
 }
