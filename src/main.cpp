@@ -19,7 +19,10 @@ constexpr const char* kUsage =
     "  workspace=FILE logfile=FILE   run every session file listed in a workspace file\n"
     "  source_sql=FILE | dest_sql=FILE | sql=FILE [logfile=FILE]\n"
     "                                run a SQL script against the source or target database\n"
-    "  logon arguments (oracle_..., mysql_...) override the session file's logon settings.\n"
+    "  logon arguments (oracle_..., mysql_...) override the session file's logon settings;\n"
+    "  without oracle_password / mysql_password the passwords come from the environment\n"
+    "  variables VERRANDEL_ORACLE_PASSWORD / VERRANDEL_MYSQL_PASSWORD (arguments are visible\n"
+    "  to other users in the process list).\n"
     "  Without arguments the desktop interface starts.\n"
     "exit status: 0 all succeeded, 1 something failed, 2 no job named\n";
 

@@ -4,14 +4,42 @@
 #include <mutex>
 
 #include "app/UAppSettings.h"
+#include "connect/UCmdLineParams.h"
+#include "connect/UDBLogon.h"
+#include "connect/UDBLogonOption.h"
+#include "connect/UDBObjectFactory.h"
+#include "dac/UClassRegistry.h"
+#include "dac/UUniConnection.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 
 namespace verrandel {
 namespace {
 
-std::mutex GRunnerMutex;
-TDBConvertApp::TCommandLineRunner GCommandLineRunner;
+// Function-local so that a runner registered during static initialisation finds it constructed.
+struct TRunnerStore {
+    std::mutex Mutex;
+    TDBConvertApp::TCommandLineRunner Runner;
+};
+
+TRunnerStore& RunnerStore() {
+    static TRunnerStore store;
+    return store;
+}
+
+// "DB Type: <type>" CR LF "Version: <server version>" for a connected side, else "".
+std::string DBInfo(const TDBObjectFactory* factory) {
+    if (factory == nullptr || !factory->GetConnection()->Connected()) {
+        return {};
+    }
+    return "DB Type: " + factory->GetDBType() + "\r\n" +
+           "Version: " + factory->GetConnection()->ServerVersion();
+}
+
+// No factory for an empty type name.
+TOwned<TDBObjectFactory> MakeFactory(const std::string& dbType) {
+    return dbType.empty() ? TOwned<TDBObjectFactory>() : MakeOwned<TDBObjectFactory>(dbType);
+}
 
 }  // namespace
 
@@ -28,45 +56,25 @@ TDBConvertApp* TDBConvertApp::App() {
 }
 
 void TDBConvertApp::SetCommandLineRunner(TCommandLineRunner runner) {
-    std::lock_guard lock(GRunnerMutex);
-    GCommandLineRunner = std::move(runner);
+    std::lock_guard lock(RunnerStore().Mutex);
+    RunnerStore().Runner = std::move(runner);
 }
 
 bool TDBConvertApp::ArgumentsNameJob(const std::vector<std::string>& arguments) {
+    const TCmdLineParams params = NormalizeCmdLineParams(arguments);
     for (const char* job : {"session", "workspace", "source_sql", "dest_sql", "sql"}) {
-        for (const auto& argument : arguments) {
-            const size_t eq = argument.find('=');
-            if (eq != std::string::npos && SameText(argument.substr(0, eq), job)) {
-                if (!Trim(argument.substr(eq + 1)).empty()) {
-                    return true;
-                }
-                break;  // the first occurrence of a name counts
-            }
+        if (!CmdParamValue(params, job).empty()) {
+            return true;
         }
     }
     return false;
 }
 
-std::string TDBConvertApp::ShortCodeToDBType(const std::string& code) {
-    struct TCode {
-        const char* Code;
-        const char* Type;
-    };
-    static constexpr TCode kCodes[] = {
-        {"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"}, {"Mdb", "Access"}};
-    for (const auto& entry : kCodes) {
-        if (code == entry.Code) {
-            return entry.Type;
-        }
-    }
-    return code;
-}
-
 int TDBConvertApp::RunCommandLine() {
     TCommandLineRunner runner;
     {
-        std::lock_guard lock(GRunnerMutex);
-        runner = GCommandLineRunner;
+        std::lock_guard lock(RunnerStore().Mutex);
+        runner = RunnerStore().Runner;
     }
     if (!runner) {
         std::fputs("command-line runs are not available in this build\n", stderr);
@@ -77,25 +85,32 @@ int TDBConvertApp::RunCommandLine() {
 
 void TDBConvertApp::GetSystemInfo(std::string& text) const {
     TConvertApp::GetSystemInfo(text);
-    // "Source DB Version: " / "Dest DB Version: " lines join here for connected sides once the
-    // database object factories exist; without them no side is connected.
+    if (const TDBObjectFactory* source = SourceDBObjectFactory();
+        source != nullptr && source->GetConnection()->Connected()) {
+        text += "\r\nSource DB Version: " + source->GetConnection()->ServerVersion();
+    }
+    if (const TDBObjectFactory* dest = DestDBObjectFactory();
+        dest != nullptr && dest->GetConnection()->Connected()) {
+        text += "\r\nDest DB Version: " + dest->GetConnection()->ServerVersion();
+    }
 }
 
 void TDBConvertApp::GetSourceDBInfo(std::string& text) const {
-    // Only a connected side has information; no side can be connected without its factory.
-    text.clear();
+    text = DBInfo(SourceDBObjectFactory());
 }
 
 void TDBConvertApp::GetDestDBInfo(std::string& text) const {
-    text.clear();
+    text = DBInfo(DestDBObjectFactory());
 }
 
 TLogonOption* TDBConvertApp::GetSourceLogonOption() const {
-    return nullptr;
+    const TDBObjectFactory* factory = SourceDBObjectFactory();
+    return factory == nullptr ? nullptr : factory->GetLogon()->GetLogonOption();
 }
 
 TLogonOption* TDBConvertApp::GetDestLogonOption() const {
-    return nullptr;
+    const TDBObjectFactory* factory = DestDBObjectFactory();
+    return factory == nullptr ? nullptr : factory->GetLogon()->GetLogonOption();
 }
 
 void TDBConvertApp::InitSourceDBType() {
@@ -109,9 +124,12 @@ void TDBConvertApp::InitDestDBType() {
 void TDBConvertApp::CreateGlobalObjects() {
     InitSourceDBType();
     InitDestDBType();
-    // The database object factories (from the two type names) and the convert object factories
-    // bound to their connections are created here once those classes exist; until then every
-    // store below stays null.
+    FSourceDBObjectFactory = MakeFactory(FSourceDBType);
+    if (!SourceIsDest()) {
+        FDestDBObjectFactory = MakeFactory(FDestDBType);
+    }
+    // The convert object factories, bound to these connections, are created here once that
+    // class exists; until then both stay null.
     GSourceDBObjectFactory = SourceDBObjectFactory();
     GDestDBObjectFactory = DestDBObjectFactory();
     GSourceConvertObjectFactory = SourceConvertObjectFactory();
@@ -124,7 +142,7 @@ void TDBConvertApp::FreeGlobalObjects() {
     GSourceConvertObjectFactory = nullptr;
     GDestConvertObjectFactory = nullptr;
     FSourceDBObjectFactory.reset();
-    FDestDBObjectFactory.reset();
+    FDestDBObjectFactory.reset();  // empty when SourceIsDest: the shared factory is released once
     FSourceConvertObjectFactory.reset();
     FDestConvertObjectFactory.reset();
 }

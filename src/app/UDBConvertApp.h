@@ -3,9 +3,10 @@
 // "Oracle" and "Mysql" by default), one database object factory and one convert object factory
 // per side, and the command-line run.
 //
-// The command-line run is a seam: the command-line processor registers a runner that returns
-// the exit status (0 all succeeded, 1 anything failed). Without one, a command-line run writes
-// "command-line runs are not available in this build" to standard error and fails (1).
+// The command-line run is a seam: the command-line processor (UDBConvertCmdLineProcessor)
+// registers its runner at start-up; the runner returns the exit status (0 all succeeded, 1
+// anything failed). Without one, a command-line run writes "command-line runs are not available
+// in this build" to standard error and fails (1).
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,10 +31,8 @@ public:
     static void SetCommandLineRunner(TCommandLineRunner runner);
     // True when the arguments (without the executable) name a job: the first "session",
     // "workspace", "source_sql", "dest_sql" or "sql" argument (name before the first "=",
-    // without regard to case) has a value that is not blank.
+    // without regard to case, double quotes dropped) has a value that is not blank.
     static bool ArgumentsNameJob(const std::vector<std::string>& arguments);
-    // Expands the short type codes "My", "Ora", "PG", "Sql", "Mdb"; other names pass unchanged.
-    static std::string ShortCodeToDBType(const std::string& code);
 
     int RunCommandLine() override;
     void GetSystemInfo(std::string& text) const override;

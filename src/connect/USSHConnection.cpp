@@ -127,7 +127,16 @@ void Authenticate(ssh_session session, const TSSHConnection& options, const std:
     throw EVerrandelError(what + ": access denied");
 }
 
+const bool kTunnelRegistered = [] {
+    UseSSHConnectionForTunnels();
+    return true;
+}();
+
 }  // namespace
+
+void UseSSHConnectionForTunnels() {
+    SetSSHTunnelFactory([] { return std::make_unique<TSSHConnection>(); });
+}
 
 TSSHConnection::TSSHConnection() = default;
 

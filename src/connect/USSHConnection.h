@@ -6,16 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "connect/USSHTunnel.h"
 #include "platform/UUserPrompt.h"
 
 namespace verrandel {
 
 class TSSHForwarder;
 
-class TSSHConnection {
+// Registers itself as the program's SSH tunnel (SetSSHTunnelFactory), so each logon owns one.
+class TSSHConnection : public TSSHTunnel {
 public:
     TSSHConnection();
-    ~TSSHConnection();  // Close()
+    ~TSSHConnection() override;  // Close()
     TSSHConnection(const TSSHConnection&) = delete;
     TSSHConnection& operator=(const TSSHConnection&) = delete;
 
@@ -23,14 +25,11 @@ public:
     static constexpr int kLocalPortTries = 20;
     static constexpr int kTimeoutSeconds = 15;
 
-    std::string Host;  // SSH server
-    int Port = 0;      // SSH server port (0: 22)
-    std::string UserName;
+    // From TSSHTunnel: Host (SSH server, also the default destination), Port (0 means 22),
+    // UserName, Password (or the private key's passphrase), LocalPort (where the search for a
+    // free port starts; kept after Open), DestPort (database port on the far side).
     std::string AuthenticationKind = "Password";  // "Password", anything else: public key
-    std::string Password;                         // password, or the passphrase of the private key
     std::string PrivateKeyFile;                   // public-key authentication: this key, else the user's keys
-    int LocalPort = kFirstLocalPort;              // where the search for a free port starts; kept after Open
-    int DestPort = 0;                             // database port on the far side
     std::string DestHost;                         // database host as seen from the server; "" means Host
     std::string KnownHostsFile;                   // "" means known_hosts in the program's data folder
 
@@ -39,11 +38,11 @@ public:
 
     // Connects, authenticates, binds the first free local port from LocalPort (20 tries) and
     // starts forwarding. Throws EVerrandelError; nothing stays open then.
-    void Open();
+    void Open() override;
     // Stops forwarding and disconnects. Safe when nothing is open.
-    void Close();
+    void Close() override;
     // Whether the forwarding runs (false as well once the server has gone away).
-    bool IsOpen() const;
+    bool IsOpen() const override;
 
     std::string EffectiveDestHost() const { return DestHost.empty() ? Host : DestHost; }
     std::string KnownHostsPath() const;
@@ -52,5 +51,8 @@ private:
     IUserPrompt* FPrompt = nullptr;
     std::unique_ptr<TSSHForwarder> FForwarder;
 };
+
+// Makes CreateSSHTunnel hand out TSSHConnection; done once at start-up.
+void UseSSHConnectionForTunnels();
 
 }  // namespace verrandel

@@ -1,7 +1,5 @@
 #include "metadata/UMysqlDBDictionary.h"
 
-#include <algorithm>
-
 #include "app/ULog.h"
 #include "platform/UStrUtils.h"
 

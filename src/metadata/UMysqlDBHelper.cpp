@@ -1,6 +1,5 @@
 #include "metadata/UMysqlDBHelper.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "platform/UStrUtils.h"

@@ -6,6 +6,8 @@
 #include "app/UFileLogAppender.h"
 #include "app/ULog.h"
 #include "app/UVerrandel.h"
+#include "connect/ULogonOption.h"
+#include "dac/UClassRegistry.h"
 #include "platform/UErrors.h"
 #include "platform/ULocale.h"
 #include "platform/UTextFile.h"
@@ -133,8 +135,11 @@ TEST_F(AppTest, GlobalStoresAreFilledAtStartAndClearedAtEnd) {
         EXPECT_EQ(app.DestDBType(), "Mysql");
         // Classes that later layers provide are absent: the stores hold null.
         EXPECT_EQ(GSessionObjectFactory, nullptr);
+        ASSERT_NE(app.SourceDBObjectFactory(), nullptr);
         EXPECT_EQ(GSourceDBObjectFactory, app.SourceDBObjectFactory());
-        EXPECT_EQ(app.GetSourceLogonOption(), nullptr);
+        EXPECT_EQ(GDestDBObjectFactory, app.DestDBObjectFactory());
+        EXPECT_EQ(app.GetSourceLogonOption()->GetKindName(), "Oracle");
+        EXPECT_EQ(app.GetDestLogonOption()->GetKindName(), "Mysql");
         std::string info = "stale";
         app.GetSourceDBInfo(info);
         EXPECT_EQ(info, "");
@@ -153,7 +158,7 @@ TEST_F(AppTest, ShortTypeCodesAreExpanded) {
     const Case cases[] = {{"My", "Mysql"},   {"Ora", "Oracle"},    {"PG", "Postgres"}, {"Sql", "MsSql"},
                           {"Mdb", "Access"}, {"Oracle", "Oracle"}, {"Mysql", "Mysql"}, {"my", "my"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(TDBConvertApp::ShortCodeToDBType(c.code), c.type) << c.code;
+        EXPECT_EQ(ShortCodeToDBType(c.code), c.type) << c.code;
     }
 }
 

@@ -1,73 +1,16 @@
 // Runs the built verrandel executable and checks its exit status and output streams.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include "platform/UTextFile.h"
+#include "RunProgram.h"
 #include "support/TestEnv.h"
 
-extern char** environ;
-
 using namespace verrandel;
+using test::RunProgram;
+using test::TRunResult;
 
 namespace {
 
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Starts program (argv[0] = program) with the user's folders in home; waits for it.
-TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& home) {
-    const auto out = home / "stdout.txt";
-    const auto err = home / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> argStore{program.string()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore{"HOME=" + home.string(),
-                                      "XDG_CONFIG_HOME=" + (home / "config").string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-            envStore.push_back(entry);
-        }
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStore) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    TRunResult result;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << rc;
-        return result;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadFileBytes(out);
-    result.Err = ReadFileBytes(err);
-    return result;
-}
-
-const std::filesystem::path kBinary = std::filesystem::path(VERRANDEL_BINARY_DIR) / "verrandel";
+const std::filesystem::path kBinary = test::kVerrandelBinary;
 
 }  // namespace
 
@@ -89,7 +32,7 @@ TEST(CommandLine, ExitStatusAndStreamsFollowTheArguments) {
          {"SESSION=/nowhere/job.uld"},
          1,
          nullptr,
-         "command-line runs are not available in this build"},
+         "Can not logon Source DB, no cmd params, no ini values."},
     };
     ASSERT_TRUE(std::filesystem::exists(kBinary)) << kBinary;
     for (const auto& c : cases) {

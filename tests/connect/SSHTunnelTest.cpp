@@ -118,6 +118,12 @@ TEST(SSHTunnel, Defaults) {
     EXPECT_EQ(tunnel.KnownHostsPath(), (AppDataRootFolder() / "Verrandel" / "known_hosts").string());
     EXPECT_FALSE(tunnel.IsOpen());
     tunnel.Close();  // nothing open: no effect
+
+    // Every logon gets this tunnel.
+    SetSSHTunnelFactory(nullptr);
+    UseSSHConnectionForTunnels();
+    std::unique_ptr<TSSHTunnel> registered = CreateSSHTunnel();
+    EXPECT_NE(dynamic_cast<TSSHConnection*>(registered.get()), nullptr);
 }
 
 TEST(SSHTunnel, MariadbThroughTheTunnel) {

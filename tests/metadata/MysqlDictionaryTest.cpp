@@ -179,3 +179,28 @@ TEST_F(MysqlDictionary, MissingTableGivesEmptyResults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MysqlDictionary, CatalogMetadataPathDescribesTheTable) {
+    Exec("create table `" + FSchema +
+         "`.m (id int not null primary key, price decimal(8,2) default 1.5, name varchar(20),"
+         " u1 int, u2 int, unique key ux_u (u1, u2))");
+    // The base class answers from the access layer's catalog metadata instead of SQL.
+    const auto info = FDictionary->TDBDictionary::GetTableInfo(FSchema, "m");
+    EXPECT_EQ(info->FieldNames, (std::vector<std::string>{"id", "price", "name", "u1", "u2"}));
+    EXPECT_EQ(Text(info->FieldTypes), Text(List({{"id", "int"},
+                                                 {"price", "decimal(8,2)"},
+                                                 {"name", "varchar(20)"},
+                                                 {"u1", "int"},
+                                                 {"u2", "int"}})));
+    EXPECT_TRUE(info->NotNulls.BoolValue("id"));
+    EXPECT_FALSE(info->NotNulls.BoolValue("price"));
+    EXPECT_EQ(info->DefaultValues.Value("price"), "1.50");
+    EXPECT_EQ(Text(info->IndexColumns), Text(List({{"PRIMARY", "id"}, {"ux_u", "u1,u2"}})));
+    EXPECT_EQ(Text(info->IndexKinds), Text(List({{"PRIMARY", "UNIQUE"}, {"ux_u", "UNIQUE"}})));
+    EXPECT_EQ(FDictionary->TDBDictionary::GetDBFieldTypes(FSchema, "m").Value("name"), "varchar(20)");
+    EXPECT_EQ(FDictionary->GetUniqueKeyColumns(FSchema, "m"), (std::vector<std::string>{"id"}));
+}
+
+}  // namespace

@@ -45,6 +45,14 @@ public:
             }
         }
         mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        // "MaxAllowedPacket": the largest packet the client accepts, in bytes.
+        if (auto it = params.Options.find("MaxAllowedPacket"); it != params.Options.end()) {
+            try {
+                const unsigned long packet = std::stoul(it->second);
+                mysql_optionsv(mysql, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+            } catch (const std::exception&) {
+            }
+        }
         InstallInfileHandler(*connection);
         const std::string host = params.Server.empty() ? "localhost" : params.Server;
         // Found rows: an UPDATE that matches a row reports it even when no value changed.

@@ -1,0 +1,77 @@
+#include "app/UCmdLineProcessor.h"
+
+#include <cstdio>
+
+#include "app/UFileLogAppender.h"
+#include "app/ULog.h"
+
+namespace verrandel {
+
+TCmdLineProcessor::TCmdLineProcessor(std::vector<std::string> arguments) : FArguments(std::move(arguments)) {}
+
+TCmdLineProcessor::~TCmdLineProcessor() {
+    if (FLogger != nullptr && FLogAppender) {
+        FLogger->RemoveAppender(FLogAppender.get());
+    }
+}
+
+bool TCmdLineProcessor::Execute() {
+    if (!CanExecute() || !ParseParams()) {
+        return false;
+    }
+    try {
+        return Process();
+    } catch (const std::exception& e) {
+        LogError(e.what());
+    } catch (...) {
+        LogError("unknown exception");
+    }
+    return false;
+}
+
+bool TCmdLineProcessor::ParseParams() {
+    if (FArguments.empty()) {
+        return false;
+    }
+    FParams = NormalizeCmdLineParams(FArguments);
+    FLogFile = ParamValue("logfile");
+    if (FLogger != nullptr && FLogAppender) {
+        FLogger->RemoveAppender(FLogAppender.get());
+    }
+    FLogAppender = std::make_unique<TFileLogAppender>(FLogFile, llInfo);
+    FLogger = &TLog::GetLogger("cmdline");
+    FLogger->AddAppender(FLogAppender.get());
+    return true;
+}
+
+void TCmdLineProcessor::LogInfo(const std::string& text) {
+    Log(false, text);
+}
+
+void TCmdLineProcessor::LogError(const std::string& text) {
+    FFailed = true;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    Log(true, text);
+}
+
+void TCmdLineProcessor::Log(bool error, const std::string& text) {
+    if (FLogger == nullptr) {
+        return;
+    }
+    try {
+        if (error) {
+            FLogger->Error(text);
+        } else {
+            FLogger->Info(text);
+        }
+    } catch (const std::exception& e) {
+        // The run goes on without its log file; say so once.
+        FFailed = true;
+        if (!FLogFileBroken) {
+            FLogFileBroken = true;
+            std::fprintf(stderr, "can not write log file %s: %s\n", FLogFile.c_str(), e.what());
+        }
+    }
+}
+
+}  // namespace verrandel

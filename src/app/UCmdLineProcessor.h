@@ -1,0 +1,63 @@
+#pragma once
+// The frame of a command-line run: takes the arguments, attaches a file appender for the
+// "logfile" argument to the "cmdline" logger, runs Process and turns an escaping exception into
+// a log line. Every error line also goes to standard error, so a run without "logfile" still
+// leaves a trace, and marks the run failed (ExitStatus 1).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connect/UCmdLineParams.h"
+
+namespace verrandel {
+
+class TLogger;
+class TFileLogAppender;
+class TSessionObjectFactory;
+
+class TCmdLineProcessor {
+public:
+    // arguments: the command-line arguments without the executable.
+    explicit TCmdLineProcessor(std::vector<std::string> arguments);
+    virtual ~TCmdLineProcessor();
+    TCmdLineProcessor(const TCmdLineProcessor&) = delete;
+    TCmdLineProcessor& operator=(const TCmdLineProcessor&) = delete;
+
+    void SetSessionObjectFactory(TSessionObjectFactory* factory) { FSessionObjectFactory = factory; }
+
+    // ParseParams, then Process; returns Process's result (false when there are no arguments).
+    bool Execute();
+    // Copies the arguments into Params (double quotes removed wherever they stand, as the
+    // command-line splitting rule of batch files does), takes "logfile" and attaches its
+    // appender (threshold info) to the "cmdline" logger. False when there are no arguments.
+    bool ParseParams();
+    virtual bool Process() { return false; }
+
+    const TCmdLineParams& Params() const { return FParams; }
+    const std::string& LogFile() const { return FLogFile; }
+    // 0 when everything asked for succeeded, 1 when anything failed.
+    int ExitStatus() const { return FFailed ? 1 : 0; }
+
+protected:
+    virtual bool CanExecute() { return true; }
+    // The trimmed value of the first argument with this name.
+    std::string ParamValue(const std::string& name) const { return CmdParamValue(FParams, name); }
+    void LogInfo(const std::string& text);
+    void LogError(const std::string& text);
+    void MarkFailed() { FFailed = true; }
+
+    TSessionObjectFactory* FSessionObjectFactory = nullptr;  // not owned
+
+private:
+    void Log(bool error, const std::string& text);
+
+    std::vector<std::string> FArguments;
+    TCmdLineParams FParams;
+    std::string FLogFile;
+    TLogger* FLogger = nullptr;
+    std::unique_ptr<TFileLogAppender> FLogAppender;
+    bool FFailed = false;
+    bool FLogFileBroken = false;
+};
+
+}  // namespace verrandel

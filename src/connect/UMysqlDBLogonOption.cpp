@@ -1,0 +1,177 @@
+#include "connect/UMysqlDBLogonOption.h"
+
+#include <cstdlib>
+
+#include "app/ULog.h"
+#include "connect/USSHTunnel.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "platform/UErrors.h"
+#include "platform/UIniFile.h"
+#include "platform/USettingsStore.h"
+#include "platform/UStrUtils.h"
+
+namespace verrandel {
+namespace {
+
+const TClassRegistrar<TMysqlDBLogonOption> registrar("UMysqlDBLogonOption.TMysqlDBLogonOption");
+
+// The long name's value, else the short name's.
+std::string ParamOf(const TCmdLineParams& params, const char* longName, const char* shortName) {
+    std::string value = CmdParamValue(params, longName);
+    return value.empty() ? CmdParamValue(params, shortName) : value;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string Quoted(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+// The server's max_allowed_packet; 0 when it cannot be read.
+long long ServerMaxAllowedPacket(TUniConnection& connection) {
+    try {
+        TUniQuery query(&connection);
+        query.SetSql("SHOW VARIABLES LIKE '%max_allowed_packet%'");
+        query.Open();
+        long long value = 0;
+        if (!query.Eof() && query.FieldCount() > 1 && TryStrToInt64(Trim(query.Value(1).Data), value)) {
+            return value;
+        }
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool TMysqlDBLogonOption::IsValid() {
+    ErrorMessage.clear();
+    if (Username.empty()) {
+        ErrorMessage = "Please enter Username.";
+    } else if (Password.empty()) {
+        ErrorMessage = "Please enter Password.";
+    } else if (Server.empty()) {
+        ErrorMessage = "Please enter Server (hostname or ip).";
+    } else if (Port.empty()) {
+        ErrorMessage = "Please enter Port.";
+    }
+    return ErrorMessage.empty();
+}
+
+void TMysqlDBLogonOption::LoadFromParams(const TCmdLineParams& params) {
+    Username = ParamOf(params, "mysql_username", "username");
+    Password = ParamOf(params, "mysql_password", "password");
+    if (Password.empty()) {
+        Password = EnvironmentValue(kPasswordEnvironmentVariable);
+    }
+    Server = ParamOf(params, "mysql_server", "server");
+    Database = ParamOf(params, "mysql_database", "database");
+    Port = ParamOf(params, "mysql_port", "port");
+    UseUnicode = LowerCase(ParamOf(params, "mysql_unicode", "unicode"));
+}
+
+std::string TMysqlDBLogonOption::GetCmdLineParams() const {
+    return Quoted("mysql_username", Username) + Quoted("mysql_password", Password) +
+           Quoted("mysql_server", Server) + Quoted("mysql_database", Database) + Quoted("mysql_port", Port) +
+           Quoted("mysql_unicode", UseUnicode);
+}
+
+void TMysqlDBLogonOption::LoadFromConnection(const TUniConnection& connection) {
+    Server = connection.Server;
+    Port = std::to_string(connection.Port);
+    Username = connection.Username;
+    Password = connection.Password;
+    Database = connection.Database;
+    const auto it = connection.SpecificOptions.find("UseUnicode");
+    UseUnicode = it == connection.SpecificOptions.end() ? std::string() : it->second;
+}
+
+void TMysqlDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
+    connection.Server = Server;
+    connection.Port = StrToIntDef(Trim(Port), 3306);
+    connection.Username = Username;
+    connection.Password = Password;
+    connection.Database = Database;
+    connection.SpecificOptions["UseUnicode"] = UseUnicode;
+}
+
+void TMysqlDBLogonOption::LoadFromConnectionAndTunnel(const TUniConnection& connection,
+                                                      const TSSHTunnel* tunnel) {
+    TDBLogonOption::LoadFromConnectionAndTunnel(connection, tunnel);
+    if (tunnel != nullptr && tunnel->IsOpen()) {
+        Port = std::to_string(tunnel->DestPort);  // the connection itself points at the local port
+    }
+}
+
+void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection) {
+    if (!connection.Connected()) {
+        return;
+    }
+    const long long value = ServerMaxAllowedPacket(connection);
+    if (value < kMaxAllowedPacket) {
+        const std::string target = std::to_string(kMaxAllowedPacket);
+        TLog::Global().Debug("set max_allowed_packet to " + target);
+        try {
+            connection.ExecSQL("set global max_allowed_packet = " + target);
+        } catch (const std::exception& e) {
+            TLog::Global().Debug("max_allowed_packet system value: " + std::to_string(value));
+            TLog::Global().Debug(std::string("max_allowed_packet set exception: ") + e.what());
+        }
+    }
+    connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
+    // A session takes the global value when it starts.
+    connection.Disconnect();
+    connection.Connect();
+}
+
+std::string TMysqlDBLogonOption::GetConnectionName(const TUniConnection& connection) const {
+    if (UseSSH) {
+        return "SSH " + Username + "@" + SSHOption.SSHHost + ":" + Port + ":" + Database;
+    }
+    return TDBLogonOption::GetConnectionName(connection);
+}
+
+void TMysqlDBLogonOption::ReadFromRegistry(const TSettingsStore& store, const std::string& key) {
+    TDBLogonOption::ReadFromRegistry(store, key);
+    Username.clear();
+    Server.clear();
+    Database.clear();
+    store.ReadString(key, "Username", Username);
+    store.ReadString(key, "Server", Server);
+    store.ReadString(key, "Database", Database);
+    Port = std::to_string(ReadRequiredInteger(store, key, "Port"));
+}
+
+void TMysqlDBLogonOption::WriteToRegistry(TSettingsStore& store, const std::string& key) const {
+    int port = 0;
+    if (!TryStrToInt(Trim(Port), port)) {
+        throw EVerrandelError("'" + Port + "' is not a valid integer value");
+    }
+    TDBLogonOption::WriteToRegistry(store, key);
+    store.WriteString(key, "Username", Username);
+    store.WriteString(key, "Server", Server);
+    store.WriteString(key, "Database", Database);
+    store.WriteInteger(key, "Port", port);
+}
+
+void TMysqlDBLogonOption::ReadFromIni(const TIniFile& ini, const std::string& section) {
+    TDBLogonOption::ReadFromIni(ini, section);
+    Username = ini.ReadString(section, "Username", "");
+    Server = ini.ReadString(section, "Server", "");
+    Database = ini.ReadString(section, "Database", "");
+    Port = ini.ReadString(section, "Port", "3306");
+}
+
+void TMysqlDBLogonOption::WriteToIni(TIniFile& ini, const std::string& section) const {
+    TDBLogonOption::WriteToIni(ini, section);
+    ini.WriteString(section, "Username", Username);
+    ini.WriteString(section, "Server", Server);
+    ini.WriteString(section, "Database", Database);
+    ini.WriteString(section, "Port", Port);
+}
+
+}  // namespace verrandel

@@ -1,0 +1,48 @@
+#pragma once
+// Logon settings of a MySQL / MariaDB database. Command-line names: mysql_username / username,
+// mysql_password / password (else the environment variable VERRANDEL_MYSQL_PASSWORD),
+// mysql_server / server, mysql_database / database, mysql_port / port, mysql_unicode / unicode.
+#include <string>
+
+#include "connect/UDBLogonOption.h"
+
+namespace verrandel {
+
+class TMysqlDBLogonOption : public TDBLogonOption {
+public:
+    static constexpr const char* kPasswordEnvironmentVariable = "VERRANDEL_MYSQL_PASSWORD";
+    // The packet size every logon asks the server (and the client) to accept: 500 MiB.
+    static constexpr long long kMaxAllowedPacket = 524288000;
+
+    std::string Username;
+    std::string Server;
+    std::string Database;  // may be empty
+    std::string Port;      // decimal text
+
+    std::string ClassName() const override { return "TMysqlDBLogonOption"; }
+    std::string GetDBType() const override { return "Mysql"; }
+    // "Please enter Username.", "Please enter Password.", "Please enter Server (hostname or ip).",
+    // "Please enter Port." (first failing check).
+    bool IsValid() override;
+    void LoadFromParams(const TCmdLineParams& params) override;
+    std::string GetCmdLineParams() const override;
+    void LoadFromConnection(const TUniConnection& connection) override;
+    // A port that is not a number connects to 3306.
+    void ApplyToConnection(TUniConnection& connection) const override;
+    void LoadFromConnectionAndTunnel(const TUniConnection& connection, const TSSHTunnel* tunnel) override;
+    // Raises the server's global max_allowed_packet to kMaxAllowedPacket when it is lower (a
+    // refusal is logged at debug level and ignored), sets the client's limit to the same, and
+    // reconnects so that the session starts with both. Nothing happens on a closed connection.
+    void AfterConnect(TUniConnection& connection) override;
+    // With UseSSH: "SSH " + Username + "@" + SSHHost + ":" + Port + ":" + Database.
+    std::string GetConnectionName(const TUniConnection& connection) const override;
+
+protected:
+    void ReadFromRegistry(const TSettingsStore& store, const std::string& key) override;
+    // Throws EVerrandelError when Port is not a number (the store keeps it as an integer).
+    void WriteToRegistry(TSettingsStore& store, const std::string& key) const override;
+    void ReadFromIni(const TIniFile& ini, const std::string& section) override;
+    void WriteToIni(TIniFile& ini, const std::string& section) const override;
+};
+
+}  // namespace verrandel

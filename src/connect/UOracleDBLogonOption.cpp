@@ -1,0 +1,350 @@
+#include "connect/UOracleDBLogonOption.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "dac/UUniConnection.h"
+#include "platform/UErrors.h"
+#include "platform/UIniFile.h"
+#include "platform/USettingsStore.h"
+#include "platform/UStrUtils.h"
+#include "platform/UTextFile.h"
+
+namespace verrandel {
+namespace {
+
+const TClassRegistrar<TOracleDBLogonOption> registrar("UOracleDBLogonOption.TOracleDBLogonOption");
+
+std::string ParamOf(const TCmdLineParams& params, const char* longName, const char* shortName, bool lowerLong,
+                    bool lowerShort) {
+    const std::string value = CmdParamValue(params, longName);
+    if (!value.empty()) {
+        return lowerLong ? LowerCase(value) : value;
+    }
+    const std::string fallback = CmdParamValue(params, shortName);
+    return lowerShort ? LowerCase(fallback) : fallback;
+}
+
+std::vector<std::string> SplitColons(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ':') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+std::string Quoted(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The tokens of tnsnames.ora text: identifiers, numbers and single symbols; blanks and "#"
+// comments are skipped.
+struct TTnsToken {
+    enum TKind { tkIdentifier, tkNumber, tkSymbol } Kind = tkSymbol;
+    std::string Text;
+};
+
+class TTnsLexer {
+public:
+    explicit TTnsLexer(const std::string& text) : FText(text) {}
+
+    bool Next(TTnsToken& token) {
+        for (;;) {
+            while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= ' ') {
+                ++FPos;
+            }
+            if (FPos < FText.size() && FText[FPos] == '#') {
+                while (FPos < FText.size() && FText[FPos] != '\n') {
+                    ++FPos;
+                }
+                continue;
+            }
+            break;
+        }
+        if (FPos >= FText.size()) {
+            return false;
+        }
+        const auto isWord = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+        };
+        const char first = FText[FPos];
+        const size_t start = FPos;
+        if (std::isdigit(static_cast<unsigned char>(first)) != 0) {
+            while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos])) != 0) {
+                ++FPos;
+            }
+            token.Kind = TTnsToken::tkNumber;
+        } else if (std::isalpha(static_cast<unsigned char>(first)) != 0 || first == '_') {
+            while (FPos < FText.size() && isWord(FText[FPos])) {
+                ++FPos;
+            }
+            token.Kind = TTnsToken::tkIdentifier;
+        } else {
+            ++FPos;
+            token.Kind = TTnsToken::tkSymbol;
+        }
+        token.Text = FText.substr(start, FPos - start);
+        return true;
+    }
+
+private:
+    const std::string& FText;
+    size_t FPos = 0;
+};
+
+}  // namespace
+
+bool TOracleDBLogonOption::IsValid() {
+    ErrorMessage.clear();
+    if (Username.empty()) {
+        ErrorMessage = "Please enter Username.";
+    } else if (Password.empty()) {
+        ErrorMessage = "Please enter Password.";
+    } else if (Database.empty()) {
+        ErrorMessage = "Please enter Database.";
+    }
+    return ErrorMessage.empty();
+}
+
+void TOracleDBLogonOption::LoadFromParams(const TCmdLineParams& params) {
+    Username = ParamOf(params, "oracle_username", "username", false, false);
+    Password = ParamOf(params, "oracle_password", "password", false, false);
+    if (Password.empty()) {
+        Password = EnvironmentValue(kPasswordEnvironmentVariable);
+    }
+    const std::string database = ParamOf(params, "oracle_database", "database", false, false);
+    if (SplitColons(database).size() == 3 && database.find_first_of("/()") == std::string::npos) {
+        SetDatabaseText(database);
+    } else {
+        Protocol = kOciConnect;
+        Server.clear();
+        Port.clear();
+        Database = database;
+    }
+    Mode = ParamOf(params, "oracle_mode", "mode", true, false);
+    UseUnicode = ParamOf(params, "oracle_unicode", "unicode", true, false);
+    if (UseUnicode.empty()) {
+        UseUnicode = "False";
+    }
+}
+
+std::string TOracleDBLogonOption::GetCmdLineParams() const {
+    return Quoted("oracle_username", Username) + Quoted("oracle_password", Password) +
+           Quoted("oracle_database", GetDatabaseText()) + Quoted("oracle_mode", Mode) +
+           Quoted("oracle_unicode", UseUnicode);
+}
+
+std::string TOracleDBLogonOption::GetDatabaseText() const {
+    if (Protocol == kOciConnect) {
+        return Database;
+    }
+    return Server + ":" + Port + ":" + Database;
+}
+
+void TOracleDBLogonOption::SetDatabaseText(const std::string& text) {
+    Server.clear();
+    Port.clear();
+    Database.clear();
+    if (text.find(':') == std::string::npos) {
+        Protocol = kOciConnect;
+        Database = text;
+        return;
+    }
+    const std::vector<std::string> parts = SplitColons(text);
+    if (parts.size() < 3) {
+        throw EVerrandelError("Invalid Oracle database \"" + text + "\": expected server:port:SID");
+    }
+    Protocol = kTcpIpConnect;
+    Server = parts[0];
+    Port = parts[1];
+    Database = parts[2];
+}
+
+void TOracleDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
+    connection.Username = Username;
+    connection.Password = Password;
+    connection.Server = std::count(Database.begin(), Database.end(), ':') < 2 ? GetDatabaseText() : Database;
+    if (std::count(connection.Server.begin(), connection.Server.end(), ':') > 1) {
+        connection.SpecificOptions["Direct"] = "True";
+    } else {
+        connection.SpecificOptions.erase("Direct");
+    }
+    connection.SpecificOptions["UseUnicode"] = UseUnicode;
+    connection.SpecificOptions["CharLength"] = LowerCase(UseUnicode) == "true" ? "0" : "1";
+    const std::string mode = LowerCase(Mode);
+    connection.SpecificOptions["ConnectMode"] =
+        mode == "sysdba" ? "cmSysDBA" : (mode == "sysoper" ? "cmSysOper" : "cmNormal");
+}
+
+void TOracleDBLogonOption::LoadFromConnection(const TUniConnection& connection) {
+    Username = connection.Username;
+    Password = connection.Password;
+    SetDatabaseText(connection.Server);
+    const auto option = [&](const char* name) {
+        const auto it = connection.SpecificOptions.find(name);
+        return it == connection.SpecificOptions.end() ? std::string() : it->second;
+    };
+    const std::string mode = option("ConnectMode");
+    Mode = mode == "cmSysDBA" ? "sysdba" : (mode == "cmSysOper" ? "sysoper" : "normal");
+    UseUnicode = option("UseUnicode");
+}
+
+void TOracleDBLogonOption::ReadFromRegistry(const TSettingsStore& store, const std::string& key) {
+    TDBLogonOption::ReadFromRegistry(store, key);
+    for (auto [name, field] : {std::pair{"Username", &Username},
+                               {"Protocol", &Protocol},
+                               {"Server", &Server},
+                               {"Port", &Port},
+                               {"Database", &Database},
+                               {"Mode", &Mode}}) {
+        field->clear();
+        store.ReadString(key, name, *field);
+    }
+}
+
+void TOracleDBLogonOption::WriteToRegistry(TSettingsStore& store, const std::string& key) const {
+    TDBLogonOption::WriteToRegistry(store, key);
+    for (auto [name, field] : {std::pair{"Username", &Username},
+                               {"Protocol", &Protocol},
+                               {"Server", &Server},
+                               {"Port", &Port},
+                               {"Database", &Database},
+                               {"Mode", &Mode}}) {
+        store.WriteString(key, name, *field);
+    }
+}
+
+void TOracleDBLogonOption::ReadFromIni(const TIniFile& ini, const std::string& section) {
+    TDBLogonOption::ReadFromIni(ini, section);
+    Username = ini.ReadString(section, "Username", "");
+    Protocol = ini.ReadString(section, "Protocol", "");
+    Server = ini.ReadString(section, "Server", "");
+    Port = ini.ReadString(section, "Port", "1521");
+    Database = ini.ReadString(section, "Database", "");
+    Mode = ini.ReadString(section, "Mode", "");
+}
+
+void TOracleDBLogonOption::WriteToIni(TIniFile& ini, const std::string& section) const {
+    TDBLogonOption::WriteToIni(ini, section);
+    for (auto [name, field] : {std::pair{"Username", &Username},
+                               {"Protocol", &Protocol},
+                               {"Server", &Server},
+                               {"Port", &Port},
+                               {"Database", &Database},
+                               {"Mode", &Mode}}) {
+        ini.WriteString(section, name, *field);
+    }
+}
+
+std::string GetOracleHome() {
+    if (std::string home = EnvironmentValue("ORACLE_HOME"); !home.empty()) {
+        return home;
+    }
+    std::vector<std::string> folders;
+    std::error_code error;
+    const auto collect = [&](const std::filesystem::path& parent, const std::string& prefix,
+                             const std::filesystem::path& below) {
+        for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && std::filesystem::is_directory(it->path() / below, error)) {
+                folders.push_back((it->path() / below).lexically_normal().string());
+            }
+        }
+        error.clear();
+    };
+    collect("/usr/lib/oracle", "", "client64/lib");
+    collect("/opt/oracle", "instantclient", "");
+    std::sort(folders.begin(), folders.end(), std::greater<>());
+    if (!folders.empty() && folders.front().size() > 1 && folders.front().back() == '/') {
+        folders.front().pop_back();
+    }
+    return folders.empty() ? std::string() : folders.front();
+}
+
+std::string GetTnsAdmin() {
+    return EnvironmentValue("TNS_ADMIN");
+}
+
+void GetTnsAliases(std::vector<std::string>& items) {
+    const std::string tnsAdmin = GetTnsAdmin();
+    const std::string home = GetOracleHome();
+    std::vector<std::filesystem::path> candidates;
+    if (!tnsAdmin.empty()) {
+        candidates.push_back(std::filesystem::path(tnsAdmin) / "tnsnames.ora");
+    }
+    if ((candidates.empty() || !FileExists(candidates.front())) && home.empty()) {
+        return;
+    }
+    if (!home.empty()) {
+        candidates.push_back(std::filesystem::path(home) / "network" / "admin" / "tnsnames.ora");
+        candidates.push_back(std::filesystem::path(home) / "net80" / "admin" / "tnsnames.ora");
+    }
+    std::string text;
+    for (const auto& candidate : candidates) {
+        if (FileExists(candidate)) {
+            try {
+                text = ReadTextFile(candidate);
+            } catch (const EFileError&) {
+            }
+            break;
+        }
+    }
+    items = ParseTnsAliases(text);
+}
+
+std::vector<std::string> ParseTnsAliases(const std::string& text) {
+    std::string kept;
+    for (const std::string& line : SplitLines(text)) {
+        if (!StartsText("#", Trim(line))) {
+            kept += line;
+            kept += '\n';
+        }
+    }
+    std::vector<std::string> aliases;
+    TTnsLexer lexer(kept);
+    TTnsToken token;
+    std::string previous;
+    std::string alias;
+    int depth = 0;
+    while (lexer.Next(token)) {
+        const bool namePart = token.Kind != TTnsToken::tkSymbol || token.Text == "-";
+        if (depth == 0 && namePart) {
+            if (previous != ".") {
+                alias += token.Text;
+            } else if (UpperCase(token.Text) != "WORLD") {
+                alias += "." + token.Text;
+            }
+        }
+        if (token.Text == "(") {
+            ++depth;
+        } else if (token.Text == ")") {
+            --depth;
+        } else if (token.Text == "=" && depth == 0) {
+            if (!alias.empty()) {
+                aliases.push_back(alias);
+            }
+            alias.clear();
+        }
+        previous = token.Text;
+    }
+    return aliases;
+}
+
+}  // namespace verrandel

@@ -1,0 +1,87 @@
+#pragma once
+// Runs a program the way a user or a scheduler starts it and collects its exit status and output.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/UTextFile.h"
+
+extern char** environ;
+
+namespace verrandel::test {
+
+struct TRunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Starts program (argv[0] = program) with HOME = home and XDG_CONFIG_HOME = home/config, plus the
+// extra NAME=VALUE variables; every other variable is inherited. Waits for it.
+inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& home,
+                             const std::vector<std::string>& extraEnv = {}) {
+    const auto out = home / "stdout.txt";
+    const auto err = home / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> argStore{program.string()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore{"HOME=" + home.string(),
+                                      "XDG_CONFIG_HOME=" + (home / "config").string()};
+    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    const auto overridden = [&](const std::string& entry) {
+        for (size_t i = 0; i < envStore.size(); ++i) {
+            const std::string name = envStore[i].substr(0, envStore[i].find('=') + 1);
+            if (entry.rfind(name, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!overridden(*e)) {
+            envStore.push_back(*e);
+        }
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStore) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    TRunResult result;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << rc;
+        return result;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Out = ReadFileBytes(out);
+    result.Err = ReadFileBytes(err);
+    return result;
+}
+
+inline const std::filesystem::path kVerrandelBinary =
+    std::filesystem::path(VERRANDEL_BINARY_DIR) / "verrandel";
+
+}  // namespace verrandel::test
