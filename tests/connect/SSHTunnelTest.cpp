@@ -10,6 +10,10 @@
 #include <sstream>
 
 #include "SSHTestServer.h"
+#include "ScopedEnv.h"
+#include "connect/UDBLogon.h"
+#include "connect/UDBObjectFactory.h"
+#include "connect/UMysqlDBLogonOption.h"
 #include "connect/USSHForwarder.h"
 #include "connect/USSHSession.h"
 #include "dac/MysqlTestSchema.h"
@@ -311,6 +315,35 @@ TEST(SSHTunnel, UnreachableServerFails) {
     const std::string error = OpenError(tunnel);
     EXPECT_EQ(error.rfind("Cannot connect to SSH server [127.0.0.1]:" + std::to_string(busy.Port + 1), 0), 0u)
         << error;
+}
+
+TEST(SSHTunnel, SessionSectionLogsOnThroughTheTunnel) {
+    const auto& mysql = MysqlTestServer();
+    TScopedEnv password{"VERRANDEL_MYSQL_PASSWORD", mysql.Password};
+    UseSSHConnectionForTunnels();
+    TDBObjectFactory factory("Mysql");
+    auto* tunnel = dynamic_cast<TSSHConnection*>(factory.GetLogon()->GetTunnel());
+    ASSERT_NE(tunnel, nullptr);
+    ConfigureTunnel(*tunnel, TrustedKnownHosts("ssh_logon").string());
+
+    TMysqlDBLogonOption o;
+    o.LoadFromParams({"mysql_server=" + mysql.Host, "mysql_port=" + std::to_string(mysql.Port),
+                      "mysql_username=" + mysql.User, "mysql_database="});
+    o.Server = "db.unreachable.invalid";  // the database is reached at the SSH server's host
+    o.UseSSH = true;
+    o.SSHOption.SSHHost = SshTestServer().Host;
+    o.SSHOption.SSHPort = SshTestServer().Port;
+    o.SSHOption.SSHUserName = SshTestServer().User;
+    const auto file = ScratchDir("ssh_logon_job") / "job.uld";
+    o.SaveToIniFile(file.string(), "TargetDB");
+
+    ASSERT_TRUE(factory.GetLogon()->LogonByIniFile(file.string(), "TargetDB"));
+    EXPECT_TRUE(tunnel->IsOpen());
+    EXPECT_EQ(tunnel->DestPort, mysql.Port);
+    TUniConnection& connection = *factory.GetConnection();
+    EXPECT_EQ(connection.Server, "127.0.0.1");
+    EXPECT_EQ(connection.Port, tunnel->LocalPort);
+    EXPECT_EQ(QueryText(connection, "select 6 * 7"), "42");
 }
 
 }  // namespace
