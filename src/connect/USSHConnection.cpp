@@ -170,6 +170,9 @@ void TSSHConnection::Open() {
     ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
     // Only our own file decides which host keys are known.
     ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, knownHosts.c_str());
+    // Small request and answer packets must not wait for Nagle's algorithm.
+    int noDelay = 1;
+    ssh_options_set(s, SSH_OPTIONS_NODELAY, &noDelay);
     int noConfig = 0;
     ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
 

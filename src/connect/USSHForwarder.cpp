@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -210,6 +211,8 @@ void TSSHForwarder::Run() {
         if (fds[1].revents & POLLIN) {
             TFd client(::accept4(FListener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
             if (client.Valid()) {
+                int on = 1;
+                ::setsockopt(client.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                 auto pipe = std::make_unique<TPipe>();
                 pipe->Socket = std::move(client);
                 pipe->Channel.reset(ssh_channel_new(session));
@@ -242,6 +245,12 @@ void TSSHForwarder::Run() {
         if (fds[2].revents != 0)
             ssh_event_dopoll(event.get(), 0);
         ssh_blocking_flush(session, 0);
+        // Data already taken in by libssh, or bytes waiting for window, must not wait for poll.
+        for (const auto& pipe : pipes)
+            if (pipe->ToChannelPos < pipe->ToChannel.size() ||
+                (pipe->ToSocketPos == pipe->ToSocket.size() && !pipe->ChannelEof &&
+                 ssh_channel_poll(pipe->Channel.get(), 0) > 0))
+                busy = true;
         if (!ssh_is_connected(session)) {
             SetError(std::string("SSH connection lost: ") + ssh_get_error(session));
             FRunning = false;
