@@ -40,21 +40,7 @@ void TDBLogonOption::ApplyToConnectionAndTunnel(TUniConnection& connection, TSSH
 }
 
 std::string TDBLogonOption::GetConnectionName(const TUniConnection& connection) const {
-    std::string name;
-    if (!connection.Username.empty()) {
-        name += connection.Username + "@";
-    }
-    if (!connection.Server.empty()) {
-        name += connection.Server + ":";
-    }
-    if (connection.Port > 0) {
-        name += std::to_string(connection.Port) + ":";
-    }
-    name += connection.Database;
-    if (!name.empty() && name.back() == ':') {
-        name.pop_back();
-    }
-    return name;
+    return ConnectionDisplayName(connection);
 }
 
 void TDBLogonOption::ReadFromRegistry(const TSettingsStore& store, const std::string& key) {

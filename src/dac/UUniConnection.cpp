@@ -72,4 +72,22 @@ IDacSession& TUniConnection::Session() {
     return *FSession;
 }
 
+std::string ConnectionDisplayName(const TUniConnection& connection) {
+    std::string name;
+    if (!connection.Username.empty()) {
+        name += connection.Username + "@";
+    }
+    if (!connection.Server.empty()) {
+        name += connection.Server + ":";
+    }
+    if (connection.Port > 0) {
+        name += std::to_string(connection.Port) + ":";
+    }
+    name += connection.Database;
+    if (!name.empty() && name.back() == ':') {
+        name.pop_back();
+    }
+    return name;
+}
+
 }  // namespace verrandel

@@ -52,4 +52,7 @@ private:
     uint64_t FSessionSerial = 0;
 };
 
+// The name a connection is shown by: user@server:port:database, with absent parts left out.
+std::string ConnectionDisplayName(const TUniConnection& connection);
+
 }  // namespace verrandel

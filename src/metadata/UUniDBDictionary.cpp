@@ -6,22 +6,7 @@
 namespace verrandel {
 
 std::string TUniDBDictionary::GetConnectionName() const {
-    const TUniConnection& connection = RequireConnection();
-    std::string name;
-    if (!connection.Username.empty()) {
-        name += connection.Username + "@";
-    }
-    if (!connection.Server.empty()) {
-        name += connection.Server + ":";
-    }
-    if (connection.Port > 0) {
-        name += std::to_string(connection.Port) + ":";
-    }
-    name += connection.Database;
-    if (!name.empty() && name.back() == ':') {
-        name.pop_back();
-    }
-    return name;
+    return ConnectionDisplayName(RequireConnection());
 }
 
 std::vector<std::string> TUniDBDictionary::GetTables(const std::string& schema) {
