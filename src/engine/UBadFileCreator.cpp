@@ -1,0 +1,152 @@
+#include "engine/UBadFileCreator.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <system_error>
+
+#include "app/ULog.h"
+#include "platform/UErrors.h"
+#include "platform/UFolders.h"
+#include "reading/UDataReader.h"
+
+namespace verrandel {
+
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Creates (or empties) the file at path; false when that is not possible.
+bool CanCreateFile(const std::filesystem::path& path) {
+    std::ofstream probe(path, std::ios::binary | std::ios::trunc);
+    return probe.is_open();
+}
+
+}  // namespace
+
+std::string BadFileQuotedValue(const std::string& value) {
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '"';
+    for (char c : value) {
+        if (c == '"') {
+            quoted += "\"\"";
+        } else if (c == '\r') {
+            quoted += ' ';
+        } else if (c != '\n') {
+            quoted += c;
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+TBadFileCreator::~TBadFileCreator() {
+    if (FIsOpen) {
+        FWriter.close();
+    }
+}
+
+void TBadFileCreator::Init(TDataReader* reader) {
+    FReader = reader;
+    FFileName = reader->GetBadFileName();
+    FColumnCount = reader->GetFieldCount();
+}
+
+void TBadFileCreator::StartCreate() {
+    FHasRows = false;
+}
+
+void TBadFileCreator::OpenWriter() {
+    const std::filesystem::path path(FFileName);
+    if (path.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    FWriter.open(path, std::ios::binary | std::ios::trunc);
+    if (!FWriter.is_open()) {
+        throw EFileError("Cannot create file \"" + FFileName + "\". " + std::strerror(errno));
+    }
+    FWriter.write(kByteOrderMark, 3);
+    if (!FWriter) {
+        FWriter.close();
+        throw EFileError("Unable to write to " + FFileName + ".");
+    }
+}
+
+bool TBadFileCreator::EnsureOpen() {
+    if (FIsOpen) {
+        return true;
+    }
+    FHasRows = false;
+    try {
+        if (!CanCreateFile(FFileName)) {
+            const std::filesystem::path folder = DocumentsFolder() / "Verrandel";
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            FFileName = (folder / std::filesystem::path(FFileName).filename()).string();
+        }
+        OpenWriter();
+        FIsOpen = true;
+    } catch (const std::exception& e) {
+        TLog::Global().Debug(std::string("Create bad file error: ") + e.what());
+    }
+    return FIsOpen;
+}
+
+void TBadFileCreator::WriteLine(const std::string& line) {
+    FWriter << line << "\r\n";
+    FWriter.flush();
+    if (!FWriter) {
+        throw EFileError("Unable to write to " + FFileName + ".");
+    }
+}
+
+void TBadFileCreator::WriteCurrentRow() {
+    if (!EnsureOpen()) {
+        return;
+    }
+    try {
+        std::string line;
+        for (int i = 0; i < FColumnCount; ++i) {
+            if (i > 0) {
+                line += ',';
+            }
+            line += BadFileQuotedValue(FReader->GetValue(i));
+        }
+        WriteLine(line);
+        FHasRows = true;
+    } catch (const std::exception& e) {
+        TLog::Global().Debug(std::string("Write bad file error: ") + e.what());
+    }
+}
+
+void TBadFileCreator::WriteText(const std::string& text) {
+    if (!EnsureOpen()) {
+        throw EFileError("Cannot create file \"" + FFileName + "\".");
+    }
+    WriteLine(text);
+    FHasRows = true;
+}
+
+void TBadFileCreator::Close() {
+    if (FIsOpen) {
+        try {
+            FWriter.close();
+            if (FWriter.fail()) {
+                FWriter.clear();
+                throw EFileError("Unable to write to " + FFileName + ".");
+            }
+        } catch (const std::exception& e) {
+            TLog::Global().Debug(std::string("Close bad file error: ") + e.what());
+        }
+        FWriter.clear();
+        FIsOpen = false;
+    }
+    if (!FHasRows && !FFileName.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(FFileName, ec);
+    }
+}
+
+}  // namespace verrandel

@@ -1,0 +1,62 @@
+#pragma once
+// The bad file of one conversion item: every record the record loop could not convert, as a
+// comma-separated line of quoted values, in <documents>/Verrandel/<table in lower case>_bad.csv.
+//
+// The file is created (UTF-8 with byte-order mark, no header line) when the first failed record
+// or failed-batch text of an item arrives, replacing a file of that name from an earlier item,
+// and is deleted at the end of an item that wrote nothing. Record lines and failed-batch texts
+// go through the same open stream, so both kinds of line end up in one UTF-8 file.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace verrandel {
+
+class TDataReader;
+
+// One value as a bad-file field: enclosed in double quotes, inner double quotes doubled, every
+// carriage return replaced by a blank and every line feed removed.
+std::string BadFileQuotedValue(const std::string& value);
+
+class TBadFileCreator {
+public:
+    TBadFileCreator() = default;
+    ~TBadFileCreator();
+    TBadFileCreator(const TBadFileCreator&) = delete;
+    TBadFileCreator& operator=(const TBadFileCreator&) = delete;
+
+    // Called once the item's reader is open: keeps the reader (not owned), takes its bad-file
+    // name and column count.
+    void Init(TDataReader* reader);
+    // Start of an item: nothing written yet; the file is not created here.
+    void StartCreate();
+    // The reader's current record as one line (every column's GetValue, quoted). Failures to
+    // create or write the file are logged at debug level on "Global" and never thrown.
+    void WriteCurrentRow();
+    // Text as one unquoted line (a writer's failed-batch text). Throws EFileError when the file
+    // cannot be created or written.
+    void WriteText(const std::string& text);
+    // End of the item: closes the file; deletes it when nothing was written during this item.
+    void Close();
+
+    bool HasRows() const { return FHasRows; }
+    const std::string& FileName() const { return FFileName; }
+    bool IsOpen() const { return FIsOpen; }
+
+private:
+    // Creates the file on the first line of an item. Returns false (after logging) on failure.
+    bool EnsureOpen();
+    // Opens the stream on FFileName, truncating, and writes the byte-order mark; throws.
+    void OpenWriter();
+    // Appends line + CR LF and flushes; throws EFileError on failure.
+    void WriteLine(const std::string& line);
+
+    std::string FFileName;
+    bool FHasRows = false;
+    TDataReader* FReader = nullptr;
+    std::ofstream FWriter;
+    int FColumnCount = 0;
+    bool FIsOpen = false;
+};
+
+}  // namespace verrandel
