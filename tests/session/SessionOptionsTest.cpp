@@ -3,11 +3,13 @@
 // text and the row window the rows selection puts over an item's reader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 
+#include "platform/UClock.h"
 #include "platform/UErrors.h"
 #include "platform/UTextFile.h"
 #include "reading/ReadLoop.h"
@@ -358,6 +360,53 @@ TEST(MiscOptions, LogFileIsCreatedEmptyOrReported) {
         EXPECT_EQ(std::string(e.what()), "Can not create log file \"" + bad +
                                              "\": No such file or directory, please select another file.");
     }
+}
+
+class TFixedClock : public IClock {
+public:
+    std::int64_t TickCount() const override { return 0; }
+    TDateTimeParts LocalNow() const override { return {2026, 3, 7, 23, 59, 58, 0}; }
+};
+
+TEST(MiscOptions, DefaultLogFileIsTodayInTheVerrandelDataFolder) {
+    const auto root = ScratchDir("session_logdefault") / "cfg";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string oldConfig = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    TFixedClock clock;
+    SetClock(&clock);
+    std::string name;
+    std::string error;
+    try {
+        name = DefaultSessionLogFile();
+    } catch (const EFileError& e) {
+        error = e.what();
+    }
+    SetClock(nullptr);
+    if (old) {
+        ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(name, (root / "Verrandel" / "20260307.log").string());
+    EXPECT_TRUE(std::filesystem::is_directory(root / "Verrandel"));
+}
+
+TEST(SessionOptionsFile, NameListsSplitAtEachSeparatorAfterTrimming) {
+    struct TCase {
+        const char* Text;
+        std::vector<std::string> Items;
+    };
+    const TCase cases[] = {
+        {"", {""}},      {"  A|B  ", {"A", "B"}},      {"A||B|", {"A", "", "B", ""}},
+        {"|", {"", ""}}, {" one item ", {"one item"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(SplitNameList(c.Text), c.Items);
+    }
+    EXPECT_EQ(SplitNameList("a,b", ','), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
