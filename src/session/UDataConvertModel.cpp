@@ -1,0 +1,32 @@
+#include "session/UDataConvertModel.h"
+
+#include <filesystem>
+
+#include "platform/UStrUtils.h"
+
+namespace verrandel {
+
+void TDataConvertModel::GetDescription(std::string& text) const {
+    text = "DataConvertModel class " + ClassName();
+}
+
+std::vector<std::string> SplitNameList(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    std::string rest = Trim(text);
+    for (size_t at = rest.find(separator); at != std::string::npos; at = rest.find(separator)) {
+        items.push_back(rest.substr(0, at));
+        rest.erase(0, at + 1);
+    }
+    items.push_back(rest);
+    return items;
+}
+
+std::string SessionFilePath(const std::string& fileName) {
+    if (fileName.empty())
+        return fileName;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(fileName, ec);
+    return ec ? fileName : absolute.string();
+}
+
+}  // namespace verrandel
