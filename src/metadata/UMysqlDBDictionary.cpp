@@ -83,10 +83,10 @@ void TMysqlDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTable
         const std::string name = CatalogField(row, "COLUMN_NAME");
         std::string type = LowerCase(CatalogField(row, "DATA_TYPE"));
         if (type.find("decimal") != std::string::npos || type.find("numeric") != std::string::npos) {
-            type +=
-                "(" + CatalogField(row, "NUMERIC_PRECISION") + "," + CatalogField(row, "NUMERIC_SCALE") + ")";
+            type.append("(").append(CatalogField(row, "NUMERIC_PRECISION")).append(",");
+            type.append(CatalogField(row, "NUMERIC_SCALE")).append(")");
         } else if (type == "char" || type == "varchar" || type == "enum" || type == "varbinary") {
-            type += "(" + CatalogField(row, "CHARACTER_MAXIMUM_LENGTH") + ")";
+            type.append("(").append(CatalogField(row, "CHARACTER_MAXIMUM_LENGTH")).append(")");
         }
         info.FieldNames.push_back(name);
         info.FieldTypes.SetValue(name, type);
