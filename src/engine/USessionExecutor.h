@@ -1,0 +1,24 @@
+#pragma once
+// Runs a whole session and reports through an outputer.
+namespace verrandel {
+
+class TOutputer;
+class TTaskSession;
+
+class TSessionExecutor {
+public:
+    virtual ~TSessionExecutor() = default;
+    // The session to run (not owned).
+    virtual void SetSession(TTaskSession* session) { FSession = session; }
+    // The outputer every line goes to (not owned).
+    void SetOutputer(TOutputer* outputer) { FOutputer = outputer; }
+    // True when the run ended normally (items may still have failed); false when it broke off.
+    virtual bool Execute() = 0;
+    virtual void Stop() = 0;
+
+protected:
+    TTaskSession* FSession = nullptr;
+    TOutputer* FOutputer = nullptr;
+};
+
+}  // namespace verrandel
