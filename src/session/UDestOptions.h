@@ -80,8 +80,8 @@ protected:
 // a set the schema that contains the tables.
 class TDestSetOptions : public TDataConvertModel {
 public:
-    // The inner options are created from the item kind through the session object factory.
-    explicit TDestSetOptions(const std::string& itemKind);
+    // The session object factory creates the inner options for the item kind and hands them in.
+    TDestSetOptions(const std::string& itemKind, std::unique_ptr<TDestOptions> inner);
     ~TDestSetOptions() override;
 
     const std::string& ItemKind() const { return FItemKind; }

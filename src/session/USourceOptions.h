@@ -94,8 +94,8 @@ protected:
 // choice of tables.
 class TSourceSetOptions : public TDataConvertModel {
 public:
-    // The inner options are created from the item kind through the session object factory.
-    explicit TSourceSetOptions(const std::string& itemKind);
+    // The session object factory creates the inner options for the item kind and hands them in.
+    TSourceSetOptions(const std::string& itemKind, std::unique_ptr<TSourceOptions> inner);
     ~TSourceSetOptions() override;
 
     const std::string& ItemKind() const { return FItemKind; }
