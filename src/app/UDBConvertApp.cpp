@@ -12,6 +12,7 @@
 #include "dac/UUniConnection.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
+#include "reading/UDBConvertObjectFactory.h"
 
 namespace verrandel {
 namespace {
@@ -39,6 +40,17 @@ std::string DBInfo(const TDBObjectFactory* factory) {
 // No factory for an empty type name.
 TOwned<TDBObjectFactory> MakeFactory(const std::string& dbType) {
     return dbType.empty() ? TOwned<TDBObjectFactory>() : MakeOwned<TDBObjectFactory>(dbType);
+}
+
+// The readers, writers and date parsers of one side, bound to that side's connection; none
+// without a database factory.
+TOwned<TDBConvertObjectFactory> MakeConvertFactory(const TDBObjectFactory* factory) {
+    if (factory == nullptr) {
+        return {};
+    }
+    TOwned<TDBConvertObjectFactory> convertFactory = MakeOwned<TDBConvertObjectFactory>();
+    convertFactory->SetConnection(factory->GetConnection());
+    return convertFactory;
 }
 
 }  // namespace
@@ -128,8 +140,8 @@ void TDBConvertApp::CreateGlobalObjects() {
     if (!SourceIsDest()) {
         FDestDBObjectFactory = MakeFactory(FDestDBType);
     }
-    // The convert object factories, bound to these connections, are created here once that
-    // class exists; until then both stay null.
+    FSourceConvertObjectFactory = MakeConvertFactory(SourceDBObjectFactory());
+    FDestConvertObjectFactory = MakeConvertFactory(DestDBObjectFactory());
     GSourceDBObjectFactory = SourceDBObjectFactory();
     GDestDBObjectFactory = DestDBObjectFactory();
     GSourceConvertObjectFactory = SourceConvertObjectFactory();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/UConvertSessionCmdHandler.h"
 #include "app/UDBConvertApp.h"
 #include "app/UMyIniFile.h"
 #include "connect/UDBLogon.h"
@@ -168,6 +169,11 @@ void TDBConvertCmdLineProcessor::RunSession() {
     if (!runner) {
         std::lock_guard lock(DefaultSessionRunner().Mutex);
         runner = DefaultSessionRunner().Runner;
+    }
+    if (!runner && FSessionObjectFactory != nullptr) {
+        runner = [factory = FSessionObjectFactory](const std::string& sessionFile, const std::string& logFile) {
+            return TConvertSessionCmdHandler(factory).Execute(sessionFile, logFile);
+        };
     }
     if (!runner) {
         LogError("session runs are not available in this build: " + FSessionFile);

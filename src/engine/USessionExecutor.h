@@ -15,6 +15,8 @@ public:
     // True when the run ended normally (items may still have failed); false when it broke off.
     virtual bool Execute() = 0;
     virtual void Stop() = 0;
+    // After Execute: every item of the run ended "Success" (the command line exits 0 only then).
+    virtual bool AllItemsSucceeded() const = 0;
 
 protected:
     TTaskSession* FSession = nullptr;
