@@ -26,6 +26,7 @@ sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t)
                       void* (*)(void*, void*, size_t), void (*)(void*, void*), size_t, void**, ub2 charset,
                       ub2 ncharset) {
     Count("OCIEnvNlsCreate");
+    LoadFixtureFromEnvironment();
     *envhpp = reinterpret_cast<OCIEnv*>(static_cast<THandle*>(Make<TEnv>(OCI_HTYPE_ENV)));
     S().Environment = "mode=" + std::to_string(mode) + " charset=" + std::to_string(charset) +
                       " ncharset=" + std::to_string(ncharset);

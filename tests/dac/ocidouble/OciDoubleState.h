@@ -10,6 +10,9 @@
 
 namespace ocidouble {
 
+// Loads the scripted tables named by VERRANDEL_OCI_DOUBLE_FIXTURE, once per process.
+void LoadFixtureFromEnvironment();
+
 using namespace verrandel::oci;
 
 struct TCell {
