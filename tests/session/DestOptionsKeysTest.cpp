@@ -244,6 +244,14 @@ TEST(DestOptionsKeys, NamesAndLoadsData) {
     EXPECT_FALSE(options.LoadsData());
 }
 
+TEST(DestOptionsKeys, FactoryCreatesTheOptionsByName) {
+    EXPECT_EQ(CreateObjectAs<TDestOptions>("TTableDestOptions", "TDestOptions")->ClassName(),
+              "TTableDestOptions");
+    EXPECT_EQ(CreateObjectAs<TDestSetContainOptions>("TSchemaContainOptions", "TDestSetContainOptions")
+                  ->ClassName(),
+              "TSchemaContainOptions");
+}
+
 TEST(DestOptionsKeys, MakeItemNameReplacesSlashes) {
     const TSchemaContainOptions contain;
     const std::pair<const char*, const char*> cases[] = {
