@@ -176,6 +176,14 @@ TEST_F(SourceOptionsDB, TableSourceReadsTheQuotedColumnsAndDescribesItsStructure
     EXPECT_EQ(options->GetSourceName(), "DB: " + connection + ", Table: t1");
 }
 
+TEST_F(SourceOptionsDB, MissingTableOrBadQueryFailsThePreparationWithTheDatabaseError) {
+    auto table = TableSource("no_such_table");
+    EXPECT_THROW(table->PrepareConvert(), EDatabaseError);
+    TQuerySourceOptions query;
+    query.SetSql("select nothing from no_such_table");
+    EXPECT_THROW(query.PrepareConvert(), EDatabaseError);
+}
+
 TEST_F(SourceOptionsDB, QuerySourceRunsWithoutItsTrailingSemicolon) {
     TQuerySourceOptions options;
     options.SetSql("select a, b\r\nfrom t1\r\nwhere a <= 3;");
