@@ -21,6 +21,7 @@
 namespace verrandel {
 
 class TDataReader;
+class TDBReader;
 class TTableStruct;
 
 class TSourceOptions : public TDataConvertModel {
@@ -65,6 +66,9 @@ public:
     // Position in AllColumnNames, -1 when absent.
     virtual int IndexOfColumn(const std::string& name) const;
     virtual void RefreshTableStruct();
+    // The columns the row source delivers as last configured, in order; the column filter maps
+    // the selected columns onto these. Here: AllColumnNames.
+    virtual std::vector<std::string> RowSourceColumnNames() const { return AllColumnNames; }
     // For a table "DB: <connection>, Table: <schema>.<table>"; for a query its text, shortened.
     virtual std::string GetSourceName() const = 0;
     // The trimmed table name (a query source has none).
@@ -83,6 +87,13 @@ public:
     int OriginColumnCount() const { return static_cast<int>(AllColumnNames.size()); }
 
 protected:
+    // The row source as a database reader; throws EVerrandelError when it is none.
+    TDBReader& DBRowSource();
+    // A database structure record and a database reader of the source side (global stores);
+    // throw EVerrandelError when no source database is set.
+    static std::unique_ptr<TTableStruct> NewSourceTableStruct();
+    static std::unique_ptr<TDataReader> NewSourceDataReader();
+
     std::string FItemName;
     std::string FItemName2;
     std::unique_ptr<TDataReader> FRowSource;
