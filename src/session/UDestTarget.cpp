@@ -1,6 +1,7 @@
 #include "session/UDestTarget.h"
 
 #include "app/UGlobals.h"
+#include "app/ULog.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/UUniConnection.h"
 #include "metadata/UDBDictionary.h"
@@ -29,7 +30,14 @@ bool TargetConnected() {
 }
 
 std::string ConnectedTargetDefaultSchema() {
-    return TargetConnected() ? GDestDBObjectFactory->GetDictionary()->GetDefaultSchema() : std::string();
+    if (!TargetConnected())
+        return {};
+    try {
+        return GDestDBObjectFactory->GetDictionary()->GetDefaultSchema();
+    } catch (const EVerrandelError& e) {
+        TLog::Global().Info(std::string("The target's default schema is unknown: ") + e.what());
+        return {};
+    }
 }
 
 std::string TargetDisplayName() {

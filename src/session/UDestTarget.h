@@ -16,7 +16,7 @@ TDBObjectFactory& RequireTargetDB(const std::string& operation);
 TDBConvertObjectFactory& RequireTargetWriters(const std::string& operation);
 // Whether the target connection is open.
 bool TargetConnected();
-// The target connection's default schema; "" when it is not connected.
+// The target connection's default schema; "" when it is not connected or cannot tell.
 std::string ConnectedTargetDefaultSchema();
 // The display name of the target connection; "" without one.
 std::string TargetDisplayName();
