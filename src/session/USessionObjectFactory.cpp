@@ -57,10 +57,15 @@ bool TConvertSessionObjectFactory::IsSessionFile(const std::string& fileName) co
 }
 
 std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::OpenSession(const std::string& fileName) {
+    const std::string typeOfExtension =
+        GetConvertTypeOfExtension(std::filesystem::path(fileName).extension().string());
     std::unique_ptr<TConvertTypeOptions> typeOptions = TConvertTypeOptions::NewFromFile(fileName);
     if (!typeOptions) {
-        typeOptions = TConvertTypeOptions::NewFromConvertType(
-            GetConvertTypeOfExtension(std::filesystem::path(fileName).extension().string()));
+        typeOptions = TConvertTypeOptions::NewFromConvertType(typeOfExtension);
+    } else if (typeOptions->ConvertType.empty()) {
+        // Without its name the type has no file setting, and the session would read a section
+        // the file does not have: the extension names it.
+        typeOptions->ConvertType = typeOfExtension;
     }
     std::unique_ptr<TConvertSession> session = NewSession(*typeOptions);
     session->LoadFromFile(fileName);
