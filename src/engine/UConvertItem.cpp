@@ -46,7 +46,8 @@ void TConvertItem::PrepareConvert() {
     // The row window of the previous item reads from a reader that is being replaced.
     FDataReader = nullptr;
     FRowWindow.reset();
-    FDataReader = FSourceOptions->DataReader();
+    FSourceReader = FSourceOptions->DataReader();
+    FDataReader = FSourceReader;
 
     // Several items into one destination: the writer prepared for the first item stays in use.
     if (!IsSharedDest() || IsFirstItem()) {
@@ -83,6 +84,12 @@ void TConvertItem::PrepareConvert() {
 }
 
 void TConvertItem::DoAfterDataReaderOpen() {
+    if (FRowWindow) {
+        // The window made at preparation could only check the skipped rows against a count the
+        // reader had then; an open reader knows its total, and skipping all of it is an error,
+        // not an empty success.
+        FRowsSelectOptions->WrapReader(*FSourceReader);
+    }
     FBadFileCreator.Init(FDataReader);
     CheckColumnCounts();
 }
