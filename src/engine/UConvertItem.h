@@ -37,7 +37,9 @@ public:
     // and writer taken (kept from the first item for a shared destination); the row window
     // applied; the writer given the source structure and samples when it asks for them.
     virtual void PrepareConvert();
-    // Bad file bound to the open reader, then CheckColumnCounts.
+    // Once the reader is open: the skipped rows checked against the total it now knows (a count
+    // is often only known after opening), the bad file bound to the reader, then
+    // CheckColumnCounts.
     virtual void DoAfterDataReaderOpen();
     // The current destination options' LoadsData.
     virtual bool NeedConvert() const;
@@ -66,9 +68,10 @@ protected:
     TDestOptions* FDestOptions = nullptr;
     TConvertRowsSelectOptions* FRowsSelectOptions = nullptr;
     TConvertMiscOptions* FMiscOptions = nullptr;
-    TDataReader* FDataReader = nullptr;        // the source options' reader or FRowWindow
-    std::unique_ptr<TDataReader> FRowWindow;   // rows selection over the source reader
-    TDataWriter* FDataWriter = nullptr;        // owned by the destination options
+    TDataReader* FSourceReader = nullptr;     // the source options' reader
+    TDataReader* FDataReader = nullptr;       // the source options' reader or FRowWindow
+    std::unique_ptr<TDataReader> FRowWindow;  // rows selection over the source reader
+    TDataWriter* FDataWriter = nullptr;       // owned by the destination options
     TBadFileCreator FBadFileCreator;
 };
 
