@@ -65,6 +65,23 @@ protected:
     // Interactive runs: the session written to <app data>/Verrandel/recent.<ext>.
     void WriteTemplateSession();
 
+    // What the item walk asks of the session; each forwards to the conversion session (and
+    // raises when there is none). A test double of the walk overrides them.
+    virtual int SessionItemCount();
+    virtual void SessionConfigOne(int index);
+    // The current source options' GetSourceName.
+    virtual std::string SessionItemName();
+    virtual bool SessionNeedConvert();
+    virtual void SessionAfterConvertOne(int index);
+    virtual std::string SessionItemSourceText();
+    virtual std::string SessionItemDestText();
+    // The noun of the items in the summary (from the conversion type's source kind).
+    virtual std::string SessionItemsWord();
+    // The source set learns which items succeeded.
+    virtual void SessionNotifySucceeded(const std::vector<std::string>& names);
+
+    TConvertSession& Session();
+
     bool FStopRequested = false;
     int FItemCount = 0;
     int64_t FTotalConvertRecords = 0;
@@ -77,6 +94,7 @@ private:
     std::vector<std::string> FFailedItems;
     std::vector<std::string> FSucceededItems;
     int FStartedItems = 0;
+    int64_t FItemRecords = 0;  // records of the current item (0 when its rows are not copied)
     bool FLastRunOk = false;
 };
 
