@@ -19,10 +19,6 @@ class TBatchOutputer;
 class TConvertOutputer;
 class TConvertSession;
 
-// The noun of a session's items in the summary: "tables" for a "TableSet" source,
-// "collections" for "MongoCollectionSet", "files" for any other source kind.
-std::string SessionItemsWord(const std::string& sourceKind);
-
 class TConvertSessionExecutor : public TSessionExecutor {
 public:
     TConvertSessionExecutor();
@@ -53,7 +49,9 @@ public:
 
     TGridDataConverter& Converter() { return FConverter; }
     // The interface's event hook for the record loop (see TIterativeConverter::SetProcessEvents).
-    void SetProcessEvents(TIterativeConverter::TProcessEvents hook) { FConverter.SetProcessEvents(std::move(hook)); }
+    void SetProcessEvents(TIterativeConverter::TProcessEvents hook) {
+        FConverter.SetProcessEvents(std::move(hook));
+    }
 
 protected:
     // The outputer's Output and the same text as a debug line on "Global".
@@ -87,6 +85,7 @@ protected:
     int64_t FTotalConvertRecords = 0;
     TConvertSession* FConvertSession = nullptr;
     TGridDataConverter FConverter;
+    std::unique_ptr<IConvertLoopItem> FItemAdapter;  // the session's item as the loop runs it
     TConvertOutputer* FConvertOutputer = nullptr;
     TBatchOutputer* FBatchOutputer = nullptr;
 

@@ -5,7 +5,6 @@
 #include "app/ULog.h"
 #include "ddl/UDdlText.h"
 #include "engine/UBadFileCreator.h"
-#include "engine/UConvertItem.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 #include "reading/UDataReader.h"
@@ -223,8 +222,8 @@ void TGridDataConverter::ConvertOneRecord() {
         FDataWriter->Write();
     } catch (const std::exception& e) {
         if (FStatus.ErrorRecords() < 20) {
-            Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + FDataReader->GetPositionText() + ": " +
-                  e.what());
+            Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + FDataReader->GetPositionText() +
+                  ": " + e.what());
         } else if (!FWriteCapLogged) {
             // Once per item, also when a failed batch made the count jump past 20.
             Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
@@ -252,8 +251,8 @@ void TGridDataConverter::SetValueError(const std::exception& e, int column, cons
     } catch (const std::exception&) {
         // The report goes out without the name.
     }
-    ReportError("Set Value Error, at " + FDataReader->GetPositionText() + ", Col: " + std::to_string(column) + " [" +
-                    name + "]" + ", Value: " + value,
+    ReportError("Set Value Error, at " + FDataReader->GetPositionText() + ", Col: " + std::to_string(column) +
+                    " [" + name + "]" + ", Value: " + value,
                 e);
 }
 
@@ -267,7 +266,8 @@ void TGridDataConverter::WriteError(const std::exception& e) {
         } catch (const std::exception&) {
             // An unreadable value is shown empty.
         }
-        text += "Col: " + std::to_string(i) + "  Value: " + v + "  Length: " + std::to_string(CharCount(v)) + "\r\n";
+        text += "Col: " + std::to_string(i) + "  Value: " + v +
+                "  Length: " + std::to_string(ddl_text::CharCount(v)) + "\r\n";
     }
     if (FDataWriter->HasBatchBadData()) {
         try {
@@ -291,7 +291,9 @@ void TGridDataConverter::ReportError(const std::string& where, const std::except
 }
 
 void TGridDataConverter::RecordError(const std::string& message) {
-    FStatus.SetErrorText("On record index " + std::to_string(FDataReader != nullptr ? FDataReader->GetRecordIndex() : 0) + ", " + message);
+    FStatus.SetErrorText("On record index " +
+                         std::to_string(FDataReader != nullptr ? FDataReader->GetRecordIndex() : 0) + ", " +
+                         message);
     FStatus.FireError();
     TLog::Global().Error(message);
 }

@@ -11,16 +11,35 @@
 namespace verrandel {
 
 class TBadFileCreator;
-class TConvertItem;
 class TDataReader;
 class TDataWriter;
 
+// What the record loop takes from the item it runs: the session's TConvertItem (the executor
+// hands it over through an adapter), or an item a test scripts.
+class IConvertLoopItem {
+public:
+    virtual ~IConvertLoopItem() = default;
+    // Builds the reader and the writer of the current item.
+    virtual void PrepareConvert() = 0;
+    // The reader is open: the bad file is bound to it and the column counts are checked.
+    virtual void DoAfterDataReaderOpen() = 0;
+    // 0: no limit.
+    virtual int MaxErrorCount() const = 0;
+    virtual TDataReader* DataReader() const = 0;
+    virtual TDataWriter* DataWriter() const = 0;
+    virtual TBadFileCreator& BadFileCreator() = 0;
+    // Several items into one destination: its writer starts at the first and ends at the last.
+    virtual bool IsSharedDest() const = 0;
+    virtual bool IsFirstItem() const = 0;
+    virtual bool IsLastItem() const = 0;
+};
+
 class TGridDataConverter : public TIterativeConverter {
 public:
-    // The session's item (not owned); the converter takes reader, writer and bad file from it at
+    // The item to run (not owned); the converter takes reader, writer and bad file from it at
     // every Init.
-    void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
-    TConvertItem* ConvertItem() const { return FConvertItem; }
+    void SetConvertItem(IConvertLoopItem* item) { FConvertItem = item; }
+    IConvertLoopItem* ConvertItem() const { return FConvertItem; }
     int ColumnCount() const { return FColumnCount; }
 
 protected:
@@ -59,12 +78,12 @@ private:
     void ReportError(const std::string& where, const std::exception& e);
     void RecordError(const std::string& message);
 
-    TConvertItem* FConvertItem = nullptr;
+    IConvertLoopItem* FConvertItem = nullptr;
     int FColumnCount = 0;
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;
-    bool FWriterStarted = false;  // BeforeWork done (or inherited from the shared destination)
+    bool FWriterStarted = false;   // BeforeWork done (or inherited from the shared destination)
     bool FWriteCapLogged = false;  // the "Error Count>20" line was written for this item
 };
 

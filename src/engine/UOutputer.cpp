@@ -49,8 +49,8 @@ void TLogConvertOutputer::DoMessage() {
 }
 
 void TLogConvertOutputer::DoFinish() {
-    const std::string line =
-        LogSummaryLine(FStatus->ConvertedRecords(), ElapsedSince(FStatus->StartTick()), FStatus->ErrorRecords());
+    const std::string line = LogSummaryLine(FStatus->ConvertedRecords(), ElapsedSince(FStatus->StartTick()),
+                                            FStatus->ErrorRecords());
     if (!FStatus->SourceText().empty() && !FStatus->DestText().empty()) {
         Output(FStatus->SourceText());
         Output(FStatus->DestText());
@@ -60,7 +60,8 @@ void TLogConvertOutputer::DoFinish() {
 
 std::string ProgressSummaryLine(int64_t convertedRecords, int64_t elapsedMs, const std::string& sourceText,
                                 const std::string& destText, int64_t errorRecords) {
-    std::string line = std::to_string(convertedRecords) + " records" + ",    Elapsed: " + FormatElapsed(elapsedMs);
+    std::string line =
+        std::to_string(convertedRecords) + " records" + ",    Elapsed: " + FormatElapsed(elapsedMs);
     if (!sourceText.empty() && !destText.empty()) {
         line += ".    " + sourceText + ",    " + destText;
     }
@@ -108,8 +109,9 @@ void TProgressConvertOutputer::DoProgress() {
 void TProgressConvertOutputer::DoFinish() {
     FMonitor.SetTotal(FStatus->TotalRecords());
     FMonitor.SetFinalPosition(FStatus->ConvertedRecords());
-    const std::string line = ProgressSummaryLine(FStatus->ConvertedRecords(), ElapsedSince(FStatus->StartTick()),
-                                                 FStatus->SourceText(), FStatus->DestText(), FStatus->ErrorRecords());
+    const std::string line =
+        ProgressSummaryLine(FStatus->ConvertedRecords(), ElapsedSince(FStatus->StartTick()),
+                            FStatus->SourceText(), FStatus->DestText(), FStatus->ErrorRecords());
     FMonitor.SetStatusText(line);
     Output(line);
     std::string notice = FStatus->ErrorText().empty() ? std::string() : "Error, please see log.    ";

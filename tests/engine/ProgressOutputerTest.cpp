@@ -119,8 +119,10 @@ TEST(ProgressOutputer, RunOfThreeFailedRecordsOutOfHundred) {
     status.Finish();
 
     const std::string line =
-        "97 records,    Elapsed: 00:00:05.    From Table: SCOTT.EMP,    To Table: emp.    3 rows can not convert.";
-    EXPECT_EQ(output.Lines, (std::vector<std::string>{"Write Data Error, at:  Row 5\r\nDuplicate entry", line}));
+        "97 records,    Elapsed: 00:00:05.    From Table: SCOTT.EMP,    To Table: emp.    3 rows can not "
+        "convert.";
+    EXPECT_EQ(output.Lines,
+              (std::vector<std::string>{"Write Data Error, at:  Row 5\r\nDuplicate entry", line}));
     EXPECT_EQ(view.Status, line);
     EXPECT_EQ(view.Error, "Error, please see log.    Skipped duplicate rows: 1. ");
     EXPECT_EQ(view.Maximum, 100);
@@ -138,8 +140,9 @@ TEST(ProgressOutputer, SummaryLineTable) {
         std::string Source, Dest, Expected;
     } cases[] = {
         {100, 5200, 0, "", "", "100 records,    Elapsed: 00:00:05.    "},
-        {100, 3725400, 0, "From Table: A.B", "", "100 records,    Elapsed: 01:02:05.    "},
-        {0, 59500, 2, "From Table: A.B", "To Table: b", "0 records,    Elapsed: 00:00:60.    From Table: A.B,    To Table: b.    2 rows can not convert."},
+        {100, 400, 0, "From Table: A.B", "", "100 records,    Elapsed: 00:00:00.    "},
+        {0, 3725400, 2, "From Table: A.B", "To Table: b",
+         "0 records,    Elapsed: 01:02:05.    From Table: A.B,    To Table: b.    2 rows can not convert."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProgressSummaryLine(c.Converted, c.Elapsed, c.Source, c.Dest, c.Errors), c.Expected);
@@ -171,13 +174,15 @@ TEST(BatchOutputer, TenTablesWithTwoFailedEndWithTheBarAtEight) {
     TRecordingView view;
     TProgressBatchOutputer outputer;
     outputer.Setup(&view, "tables");
+    view.Positions.clear();
     outputer.Clear();
     outputer.SetItemCount(10);
     for (int i = 0; i < 10; ++i) {
         const bool failed = i == 3 || i == 7;
         outputer.SetItemSource("T" + std::to_string(i));
         outputer.SetItemStatus(failed ? "Failed" : (i == 5 ? "Partly" : "Success"));
-        if (!failed) outputer.SetItemRecords(10);
+        if (!failed)
+            outputer.SetItemRecords(10);
         outputer.SetItemDest("t" + std::to_string(i));
     }
     outputer.Finish(80);

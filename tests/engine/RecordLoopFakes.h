@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ULogAppender.h"
 #include "app/ULog.h"
-#include "engine/UConvertItem.h"
+#include "app/ULogAppender.h"
+#include "engine/UBadFileCreator.h"
+#include "engine/UGridDataConverter.h"
 #include "reading/UDataReader.h"
 #include "writing/UDataWriter.h"
 
@@ -29,20 +30,24 @@ public:
     void Close() override { ++CloseCount; }
     void GotoIndex(int64_t index) override { FRecordIndex = index; }
     bool HasNext() override {
-        if (OnHasNext) OnHasNext(FRecordIndex);
+        if (OnHasNext)
+            OnHasNext(FRecordIndex);
         return FRecordIndex <= FRows;
     }
     void Next() override {
-        if (OnNext) OnNext(FRecordIndex);
+        if (OnNext)
+            OnNext(FRecordIndex);
         ++FRecordIndex;
     }
     std::string GetFieldName(int index) override { return std::string(1, static_cast<char>('A' + index)); }
     std::string GetValue(int index) override {
-        if (index == 0) return std::to_string(FRecordIndex);
+        if (index == 0)
+            return std::to_string(FRecordIndex);
         return std::string(1, static_cast<char>('a' + index)) + std::to_string(FRecordIndex);
     }
     std::string FilteredValue(int index) override {
-        if (OnValue) OnValue(FRecordIndex, index);
+        if (OnValue)
+            OnValue(FRecordIndex, index);
         return GetValue(index);
     }
     int64_t GetRecordCount() override { return FReportedTotal; }
@@ -70,15 +75,18 @@ public:
     void BeforeWork() override { ++BeforeWorkCount; }
     void AfterWork() override {
         ++AfterWorkCount;
-        if (OnAfterWork) OnAfterWork();
+        if (OnAfterWork)
+            OnAfterWork();
     }
     void StartRecord() override { FValues.clear(); }
     void SetValue(size_t column, std::string_view value) override {
-        if (OnSetValue) OnSetValue(FReader.GetRecordIndex(), column, value);
+        if (OnSetValue)
+            OnSetValue(FReader.GetRecordIndex(), column, value);
         FValues.emplace_back(value);
     }
     void Write() override {
-        if (OnWrite) OnWrite(FReader.GetRecordIndex());
+        if (OnWrite)
+            OnWrite(FReader.GetRecordIndex());
         Written.push_back(FReader.GetRecordIndex());
     }
     bool HasBatchBadData() const override { return Batch; }
@@ -102,7 +110,7 @@ private:
 };
 
 // The item: hands out the scripted reader and writer; shared-destination flags as set.
-class TScriptItem : public TConvertItem {
+class TScriptItem : public IConvertLoopItem {
 public:
     TScriptItem(TScriptReader* reader, TScriptWriter* writer) : FReader(reader), FWriter(writer) {}
     void SetParts(TScriptReader* reader, TScriptWriter* writer) {
@@ -110,14 +118,14 @@ public:
         FWriter = writer;
     }
     void PrepareConvert() override { ++PrepareCount; }
-    void DoAfterDataReaderOpen() override { BadFileCreator().Init(FReader); }
-    bool NeedConvert() const override { return true; }
+    void DoAfterDataReaderOpen() override { FBadFile.Init(FReader); }
     int MaxErrorCount() const override { return ErrorsToAllow; }
     TDataReader* DataReader() const override { return FReader; }
     TDataWriter* DataWriter() const override { return FWriter; }
     bool IsSharedDest() const override { return Shared; }
     bool IsFirstItem() const override { return First; }
     bool IsLastItem() const override { return Last; }
+    TBadFileCreator& BadFileCreator() override { return FBadFile; }
 
     int ErrorsToAllow = 0;
     bool Shared = false, First = false, Last = false;
@@ -126,6 +134,7 @@ public:
 private:
     TScriptReader* FReader;
     TScriptWriter* FWriter;
+    TBadFileCreator FBadFile;
 };
 
 // Collects what is logged on "Global" while it lives.

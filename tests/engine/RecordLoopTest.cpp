@@ -3,6 +3,7 @@
 // when an item ends or breaks off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -79,13 +80,13 @@ TEST(RecordLoop, ErrorAllowanceEndsTheLoopAfterOneFailureMoreThanAllowed) {
         // Every failure reaches the error event, then the bad-file notice; the log takes five
         // record errors (and the notice).
         ASSERT_EQ(loop.Errors.size(), static_cast<size_t>(c.ExpectedErrors) + 1);
-        EXPECT_EQ(loop.Errors.back(),
-                  "On record index " + std::to_string(c.ExpectedErrors + 1) + ", Please see the Bad File: " +
-                      loop.BadFile + ".");
+        EXPECT_EQ(loop.Errors.back(), "On record index " + std::to_string(c.ExpectedErrors + 1) +
+                                          ", Please see the Bad File: " + loop.BadFile + ".");
         EXPECT_EQ(log.CountContaining("[error]\tDuplicate entry"), std::min<int64_t>(5, c.ExpectedErrors));
         // Detailed write lines for the first 20 failures, then the cap line once.
         EXPECT_EQ(log.CountContaining("DataWriter.Write  Row "), std::min<int64_t>(20, c.ExpectedErrors));
-        EXPECT_EQ(log.CountContaining("[debug]\tTGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"),
+        EXPECT_EQ(log.CountContaining(
+                      "[debug]\tTGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"),
                   c.ExpectedErrors > 20 ? 1 : 0);
         EXPECT_EQ(loop.Events, "SF");
         EXPECT_EQ(loop.Reader.CloseCount, 1);
@@ -95,7 +96,8 @@ TEST(RecordLoop, ErrorAllowanceEndsTheLoopAfterOneFailureMoreThanAllowed) {
 TEST(RecordLoop, WriteErrorTextListsEveryColumnAndTheRowGoesToTheBadFile) {
     TLoop loop(3, -2, "loop_write_text");
     loop.Writer.OnWrite = [](int64_t row) {
-        if (row == 2) throw EDatabaseError("Data too long");
+        if (row == 2)
+            throw EDatabaseError("Data too long");
     };
     loop.Converter.Execute();
     ASSERT_EQ(loop.Errors.size(), 2u);
@@ -115,7 +117,8 @@ TEST(RecordLoop, WriteErrorTextListsEveryColumnAndTheRowGoesToTheBadFile) {
 TEST(RecordLoop, SetValueErrorAtRecordSevenColumnThree) {
     TLoop loop(10, -2, "loop_set_value");
     loop.Writer.OnSetValue = [](int64_t row, size_t column, std::string_view) {
-        if (row == 7 && column == 3) throw EVerrandelError("Incorrect integer value");
+        if (row == 7 && column == 3)
+            throw EVerrandelError("Incorrect integer value");
     };
     TCapturedLog log;
     loop.Converter.Execute();
@@ -133,7 +136,8 @@ TEST(RecordLoop, ReadErrorsOfAValueAndOfTheMoveToTheNextRecord) {
     {
         TLoop loop(5, -2, "loop_read_value");
         loop.Reader.OnValue = [](int64_t row, int column) {
-            if (row == 2 && column == 1) throw EDatabaseError("ORA-01722: invalid number");
+            if (row == 2 && column == 1)
+                throw EDatabaseError("ORA-01722: invalid number");
         };
         loop.Converter.Execute();
         ASSERT_FALSE(loop.Errors.empty());
@@ -146,12 +150,14 @@ TEST(RecordLoop, ReadErrorsOfAValueAndOfTheMoveToTheNextRecord) {
         // item ends normally with what was written.
         TLoop loop(10, -2, "loop_read_next");
         loop.Reader.OnNext = [](int64_t row) {
-            if (row == 4) throw EDatabaseError("ORA-03113: end-of-file on communication channel");
+            if (row == 4)
+                throw EDatabaseError("ORA-03113: end-of-file on communication channel");
         };
         EXPECT_TRUE(loop.Converter.Execute());
         EXPECT_EQ(loop.Writer.Written, (std::vector<int64_t>{1, 2, 3, 4}));
         EXPECT_EQ(loop.Status().ErrorRecords(), 1);
-        EXPECT_EQ(loop.Errors[0], "Read Data Error, at:  Row 4\r\nORA-03113: end-of-file on communication channel");
+        EXPECT_EQ(loop.Errors[0],
+                  "Read Data Error, at:  Row 4\r\nORA-03113: end-of-file on communication channel");
         EXPECT_EQ(loop.Events, "SF");
         EXPECT_EQ(loop.Writer.AfterWorkCount, 1);
     }
@@ -185,7 +191,8 @@ TEST(RecordLoop, TotalsAndStopRulesOfTheReader) {
     // An unknown total is not fixed when a record failed.
     TLoop failed(9, -1, "loop_unknown_failed");
     failed.Writer.OnWrite = [](int64_t row) {
-        if (row == 3) throw EDatabaseError("x");
+        if (row == 3)
+            throw EDatabaseError("x");
     };
     failed.Converter.Execute();
     EXPECT_EQ(failed.Status().TotalRecords(), -1);
@@ -198,7 +205,8 @@ TEST(RecordLoop, InitAndEndWriteTheirStepsToTheDebugLog) {
     loop.Converter.Execute();
     std::vector<std::string> steps;
     for (const auto& line : log.Lines) {
-        if (line.rfind("[debug]\tTGridDataConverter.", 0) == 0 || line.rfind("[debug]\tCalcTotalRows", 0) == 0)
+        if (line.rfind("[debug]\tTGridDataConverter.", 0) == 0 ||
+            line.rfind("[debug]\tCalcTotalRows", 0) == 0)
             steps.push_back(line.substr(8));
     }
     EXPECT_EQ(steps, (std::vector<std::string>{
@@ -223,7 +231,8 @@ TEST(RecordLoop, InitAndEndWriteTheirStepsToTheDebugLog) {
 TEST(RecordLoop, StopDuringRecordHundredEndsBeforeTheNextRecordAndKeepsTheTotal) {
     TLoop loop(1000);
     loop.Writer.OnWrite = [&loop](int64_t row) {
-        if (row == 100) loop.Converter.Stop();
+        if (row == 100)
+            loop.Converter.Stop();
     };
     EXPECT_TRUE(loop.Converter.Execute());
     EXPECT_TRUE(loop.Converter.IsStopped());
@@ -266,7 +275,8 @@ TEST(RecordLoop, EventHookIsThrottledAndCostsNoClockReadWhenAbsent) {
     loop.Writer.OnWrite = [&clock](int64_t) { clock.Tick += 10; };
     loop.Converter.SetProcessEvents([&] {
         calledAt.push_back(loop.Reader.GetRecordIndex());
-        if (loop.Reader.GetRecordIndex() == 496) loop.Converter.Stop();  // a Stop command arrives
+        if (loop.Reader.GetRecordIndex() == 496)
+            loop.Converter.Stop();  // a Stop command arrives
     });
     loop.Converter.Execute();
     ASSERT_EQ(calledAt.size(), 100u);
@@ -284,7 +294,8 @@ TEST(RecordLoop, SharedDestinationStartsAtTheFirstItemAndEndsAtTheLast) {
         TScriptReader* Reader;
         bool First, Last;
         int ExpectedBefore, ExpectedAfter;
-    } items[] = {{&loop.Reader, true, false, 1, 0}, {&second, false, false, 1, 0}, {&third, false, true, 1, 1}};
+    } items[] = {
+        {&loop.Reader, true, false, 1, 0}, {&second, false, false, 1, 0}, {&third, false, true, 1, 1}};
     for (const auto& i : items) {
         loop.Item.SetParts(i.Reader, &loop.Writer);
         loop.Item.First = i.First;
@@ -346,7 +357,8 @@ TEST(RecordLoop, AnItemThatBreaksOffStillSendsWhatTheWriterHolds) {
     {
         TLoop loop(10, -2, "loop_abort_read");
         loop.Reader.OnHasNext = [](int64_t row) {
-            if (row == 6) throw EDatabaseError("ORA-01555: snapshot too old");
+            if (row == 6)
+                throw EDatabaseError("ORA-01555: snapshot too old");
         };
         EXPECT_THROW(loop.Converter.Execute(), EDatabaseError);
         EXPECT_EQ(loop.Converter.MaybeExceptReason(), "Next");
@@ -358,7 +370,8 @@ TEST(RecordLoop, AnItemThatBreaksOffStillSendsWhatTheWriterHolds) {
         // A lost transaction while writing: counted, reported, and the item ends.
         TLoop loop(10, -2, "loop_abort_write");
         loop.Writer.OnWrite = [](int64_t row) {
-            if (row == 5) throw ETransactionLost("Deadlock; 4 row(s) written since the last commit are lost.");
+            if (row == 5)
+                throw ETransactionLost("Deadlock; 4 row(s) written since the last commit are lost.");
         };
         EXPECT_THROW(loop.Converter.Execute(), ETransactionLost);
         EXPECT_EQ(loop.Status().ErrorRecords(), 1);
