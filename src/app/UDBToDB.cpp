@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "session/USessionObjectFactory.h"
+
 namespace verrandel {
 namespace {
 
@@ -32,8 +34,7 @@ int TDBToDB::RunGUI() {
 }
 
 void TDBToDB::CreateSessionObjectFactory() {
-    // The database-to-database session object factory is created here once it exists; until
-    // then FSessionObjectFactory stays null.
+    FSessionObjectFactory = MakeOwned<TSessionObjectFactory, TDBToDBSessionObjectFactory>();
 }
 
 }  // namespace verrandel

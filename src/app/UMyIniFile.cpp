@@ -23,4 +23,9 @@ std::string TMyIniFile::ReadString(const std::string& section, const std::string
     return CutToCharacters(TIniFile::ReadString(section, key, defaultValue), kMaxValueLength);
 }
 
+std::string TMyIniFile::ReadRawString(const std::string& section, const std::string& key,
+                                      const std::string& defaultValue) const {
+    return CutToCharacters(TIniFile::ReadRawString(section, key, defaultValue), kMaxValueLength);
+}
+
 }  // namespace verrandel

@@ -12,6 +12,8 @@ public:
     using TIniFile::TIniFile;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const override;
+    std::string ReadRawString(const std::string& section, const std::string& key,
+                              const std::string& defaultValue) const override;
 };
 
 // The first maxChars characters (code points) of UTF-8 text.

@@ -41,8 +41,13 @@ public:
     virtual void SaveToFile(const std::string& fileName);
     // FileName := it, on top of the recent list; the derived class reads its options.
     virtual void LoadFromFile(const std::string& fileName);
+    // Reads the options from fileName without touching FileName or the recent list (used to
+    // compare a session with its file); here: LoadFromFile.
+    virtual void ReadFromFile(const std::string& fileName) { LoadFromFile(fileName); }
     virtual bool IsSameAs(const TTaskSession& other) const = 0;
-    // Writes every options object into fileName (no backup, no recent-list entry).
+    // Writes every options object into fileName (no backup, no recent-list entry). The file is
+    // replaced as a whole: keys and sections this save does not write are kept, a new file is
+    // owner-only, an existing one keeps its permissions (a symbolic link keeps pointing at it).
     virtual void WriteToFile(const std::string& fileName) = 0;
     virtual bool IsBlank() const = 0;
     virtual std::unique_ptr<TTaskSession> CreateEmptyCopy() const = 0;
@@ -77,6 +82,9 @@ public:
 
     void SaveToFile(const std::string& fileName) override;
     void LoadFromFile(const std::string& fileName) override;
+    // Every options object reads its keys and refreshes, in model order; a type left without a
+    // name takes the one of the file's extension.
+    void ReadFromFile(const std::string& fileName) override;
     bool IsSameAs(const TTaskSession& other) const override;
     void WriteToFile(const std::string& fileName) override;
     bool IsBlank() const override;

@@ -206,6 +206,19 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return line != nullptr ? line->Value : defaultValue;
 }
 
+std::string TIniFile::ReadRawString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const {
+    const TSection* found = Document().FindSection(section);
+    if (found == nullptr) {
+        return defaultValue;
+    }
+    const TLine* line = TDocument::FindKey(const_cast<TSection&>(*found), key);
+    if (line == nullptr) {
+        return defaultValue;
+    }
+    return Trim(std::string_view(line->Raw).substr(line->Raw.find('=') + 1));
+}
+
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
     return StrToIntDef(ReadString(section, key, ""), defaultValue);
 }

@@ -29,6 +29,10 @@ public:
     // The value, or defaultValue when the section or key is missing. The whole value is returned.
     virtual std::string ReadString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const;
+    // The value with the blanks around it dropped but an enclosing pair of quotes kept, for
+    // values whose own syntax uses quotes; defaultValue when the section or key is missing.
+    virtual std::string ReadRawString(const std::string& section, const std::string& key,
+                                      const std::string& defaultValue) const;
     // Decimal, "$hex" or "0xhex" integer text; anything else gives defaultValue.
     int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
     // The usual text-to-boolean rule ("1", "-1", "0", "true", "false"); else defaultValue.

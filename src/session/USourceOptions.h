@@ -21,6 +21,7 @@
 namespace verrandel {
 
 class TDataReader;
+class TDBReader;
 class TTableStruct;
 
 class TSourceOptions : public TDataConvertModel {
@@ -83,6 +84,13 @@ public:
     int OriginColumnCount() const { return static_cast<int>(AllColumnNames.size()); }
 
 protected:
+    // The row source as a database reader; throws EVerrandelError when it is none.
+    TDBReader& DBRowSource();
+    // A database structure record and a database reader of the source side (global stores);
+    // throw EVerrandelError when no source database is set.
+    static std::unique_ptr<TTableStruct> NewSourceTableStruct();
+    static std::unique_ptr<TDataReader> NewSourceDataReader();
+
     std::string FItemName;
     std::string FItemName2;
     std::unique_ptr<TDataReader> FRowSource;

@@ -1,0 +1,148 @@
+#include "session/UQuerySourceOptions.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "app/UMyIniFile.h"
+#include "platform/UErrors.h"
+#include "platform/UStrUtils.h"
+#include "reading/UDBReader.h"
+#include "reading/UTableStruct.h"
+
+namespace verrandel {
+namespace {
+
+const TClassRegistrar<TQuerySourceOptions> kRegistrar("TQuerySourceOptions");
+
+constexpr std::string_view kLineBreakMark = "{<br>}";
+constexpr size_t kShownQueryLength = 84;  // characters shown whole
+constexpr size_t kShortenedQueryLength = 80;
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Offset of the character after the first count characters of UTF-8 text (npos when shorter).
+size_t CharacterOffset(const std::string& text, size_t count) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (characters == count) {
+                return i;
+            }
+            ++characters;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string NormalizeLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// ---- TSourceQueryOptions ----
+
+void TSourceQueryOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+    TIniFile ini(fileName);
+    ini.WriteString(section, "Sql", ReplaceAll(NormalizeLineBreaks(Sql), "\r\n", kLineBreakMark));
+}
+
+void TSourceQueryOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+    const TMyIniFile ini(SessionFilePath(fileName));
+    Sql = ReplaceAll(ini.ReadString(section, "Sql", ""), kLineBreakMark, "\r\n");
+}
+
+bool TSourceQueryOptions::IsSame(const TDataConvertModel& other) const {
+    const auto& o = dynamic_cast<const TSourceQueryOptions&>(other);
+    return Trim(NormalizeLineBreaks(Sql)) == Trim(NormalizeLineBreaks(o.Sql));
+}
+
+// ---- TQuerySourceOptions ----
+
+TQuerySourceOptions::TQuerySourceOptions() {
+    FItemName = "Data";
+    FItemName2 = "Data";
+}
+
+TQuerySourceOptions::~TQuerySourceOptions() = default;
+
+void TQuerySourceOptions::SaveToFile(const std::string& fileName, const std::string& section) const {
+    TSourceOptions::SaveToFile(fileName, section);
+    FQuery.SaveToFile(fileName, section);
+}
+
+void TQuerySourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+    TSourceOptions::LoadFromFile(fileName, section);
+    FQuery.LoadFromFile(fileName, section);
+}
+
+bool TQuerySourceOptions::IsSame(const TDataConvertModel& other) const {
+    const auto& o = dynamic_cast<const TQuerySourceOptions&>(other);
+    return TSourceOptions::IsSame(o) && FQuery.IsSame(o.FQuery);
+}
+
+void TQuerySourceOptions::GetDescription(std::string& text) const {
+    TSourceOptions::GetDescription(text);
+    std::vector<std::string> types;
+    if (FTableStruct) {
+        types = FTableStruct->GetFieldTypeNames();
+    }
+    text += "\r\nSource Field Type:\r\n" + fmt::format("{}", fmt::join(types, "\r\n"));
+}
+
+std::unique_ptr<TTableStruct> TQuerySourceOptions::CreateTableStruct() {
+    return NewSourceTableStruct();
+}
+
+std::unique_ptr<TDataReader> TQuerySourceOptions::CreateDataReader() {
+    return NewSourceDataReader();
+}
+
+void TQuerySourceOptions::ConfigReaderForConvert() {
+    TDBReader& reader = DBRowSource();
+    reader.SourceKind = TDBReader::kSourceKindQuery;
+    reader.Sql = GetExecSql();
+}
+
+void TQuerySourceOptions::LoadTableStruct() {
+    auto* record = dynamic_cast<TDBTableStruct*>(&TableStruct());
+    if (record == nullptr) {
+        throw EVerrandelError("TQuerySourceOptions: the structure record is no database structure");
+    }
+    record->FetchFieldNamesAndTypes(GetExecSql());
+}
+
+std::string TQuerySourceOptions::GetSourceName() const {
+    const std::string& sql = FQuery.Sql;
+    if (CharacterOffset(sql, kShownQueryLength) == std::string::npos) {
+        return sql;
+    }
+    return sql.substr(0, CharacterOffset(sql, kShortenedQueryLength)) + " ...";
+}
+
+std::string TQuerySourceOptions::GetExecSql() const {
+    std::string sql = Trim(FQuery.Sql);
+    if (!sql.empty() && sql.back() == ';') {
+        sql.pop_back();
+    }
+    return sql;
+}
+
+}  // namespace verrandel
