@@ -38,6 +38,21 @@ std::string JoinColumnPositions(const std::vector<int>& positions) {
     return fmt::format("{}", fmt::join(stored, "|"));
 }
 
+// Position of the name: an exact match first, then one that differs only in letter case; -1.
+int IndexOfName(const std::vector<std::string>& names, const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (SameText(names[i], name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 TSourceOptions::TSourceOptions() = default;
@@ -185,17 +200,7 @@ void TSourceOptions::CheckSelectedColumns() {
 }
 
 int TSourceOptions::IndexOfColumn(const std::string& name) const {
-    for (size_t i = 0; i < AllColumnNames.size(); ++i) {
-        if (AllColumnNames[i] == name) {
-            return static_cast<int>(i);
-        }
-    }
-    for (size_t i = 0; i < AllColumnNames.size(); ++i) {
-        if (SameText(AllColumnNames[i], name)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return IndexOfName(AllColumnNames, name);
 }
 
 void TSourceOptions::RefreshTableStruct() {
@@ -232,10 +237,18 @@ TDataReader* TSourceOptions::DataReader() {
             ColumnIndexes.push_back(IndexOfColumn(name));
         }
     }
+    // ColumnIndexes count in AllColumnNames; the filter needs positions among the columns the
+    // row source delivers, which for a table source are only the selected ones.
+    const std::vector<std::string> delivered = RowSourceColumnNames();
     std::vector<std::string> columnMap;
     columnMap.reserve(ColumnIndexes.size());
-    for (const int position : ColumnIndexes) {
-        columnMap.push_back(std::to_string(position));
+    for (size_t i = 0; i < ColumnIndexes.size(); ++i) {
+        const int position = ColumnIndexes[i];
+        int column = -1;
+        if (position >= 0 && static_cast<size_t>(position) < AllColumnNames.size()) {
+            column = IndexOfName(delivered, AllColumnNames[static_cast<size_t>(position)]);
+        }
+        columnMap.push_back(std::to_string(column));
     }
     return &FColumnFilter.MakeReader(&RowSource(), columnMap);
 }

@@ -66,6 +66,9 @@ public:
     // Position in AllColumnNames, -1 when absent.
     virtual int IndexOfColumn(const std::string& name) const;
     virtual void RefreshTableStruct();
+    // The columns the row source delivers as last configured, in order; the column filter maps
+    // the selected columns onto these. Here: AllColumnNames.
+    virtual std::vector<std::string> RowSourceColumnNames() const { return AllColumnNames; }
     // For a table "DB: <connection>, Table: <schema>.<table>"; for a query its text, shortened.
     virtual std::string GetSourceName() const = 0;
     // The trimmed table name (a query source has none).

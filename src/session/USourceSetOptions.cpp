@@ -167,7 +167,8 @@ void T1ItemSourceSetOptions::GetDescription(std::string& text) const {
 
 // ---- TNItemSourceSetOptions ----
 
-TNItemSourceSetOptions::TNItemSourceSetOptions(const std::string& itemKind, std::unique_ptr<TSourceOptions> inner,
+TNItemSourceSetOptions::TNItemSourceSetOptions(const std::string& itemKind,
+                                               std::unique_ptr<TSourceOptions> inner,
                                                const std::string& setType,
                                                std::unique_ptr<TSourceSetChoiceOptions> choice)
     : TSourceSetOptions(itemKind, std::move(inner)), FSetType(setType), FChoice(std::move(choice)) {

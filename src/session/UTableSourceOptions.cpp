@@ -196,6 +196,8 @@ void TTableSourceOptions::ConfigReaderForConvert() {
     reader.SchemaName = FSchema.SchemaName;
     reader.TableName = FTable.TableName;
     reader.Sql = GetSelectSql();
+    FConvertColumns = GetSelectedColumnNames();
+    FReadsSelectedColumns = true;
 }
 
 void TTableSourceOptions::ConfigReaderForStructure() {
@@ -204,6 +206,12 @@ void TTableSourceOptions::ConfigReaderForStructure() {
     reader.SchemaName = FSchema.SchemaName;
     reader.TableName = FTable.TableName;
     reader.Sql = "select * from " + Helper().GetQualifiedName(FSchema.SchemaName, FTable.TableName);
+    FConvertColumns.clear();
+    FReadsSelectedColumns = false;
+}
+
+std::vector<std::string> TTableSourceOptions::RowSourceColumnNames() const {
+    return FReadsSelectedColumns ? FConvertColumns : AllColumnNames;
 }
 
 void TTableSourceOptions::LoadTableStruct() {

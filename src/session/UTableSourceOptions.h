@@ -86,6 +86,8 @@ public:
     std::string GetSourceName() const override;
     std::string GetItemName() const override;
     void SetItemName(const std::string& name) override;
+    // The selected columns once configured for the conversion, every column before.
+    std::vector<std::string> RowSourceColumnNames() const override;
 
     // "select " + the quoted selected columns joined with "," + " from " + the qualified name.
     std::string GetSelectSql();
@@ -106,6 +108,9 @@ private:
     // The older "SelectedFields" / "UnloadFields" list of an "Unload" section, when one was read.
     std::vector<std::string> FLegacyFieldNames;
     bool FUseLegacyFieldNames = false;
+    // The columns of the last conversion statement; empty while the reader reads every column.
+    std::vector<std::string> FConvertColumns;
+    bool FReadsSelectedColumns = false;
 };
 
 }  // namespace verrandel
