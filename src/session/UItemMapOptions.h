@@ -29,4 +29,27 @@ protected:
     TDestSetOptions* FDestSet = nullptr;
 };
 
+// One-to-one: one item, nothing to select, no keys.
+class T1To1ItemMapOptions : public TItemMapOptions {
+public:
+    std::string ClassName() const override { return "T1To1ItemMapOptions"; }
+    void SaveToFile(const std::string&, const std::string&) const override {}
+    void LoadFromFile(const std::string&, const std::string&) override {}
+    bool IsSame(const TDataConvertModel&) const override { return true; }
+    void SelectItem(int) override {}
+};
+
+// Many-to-one: every chosen source table goes into the one destination table; the destination
+// learns which item is the first and which the last, so that its writer is started once and
+// finished once. No keys.
+class TNTo1ItemMapOptions : public TItemMapOptions {
+public:
+    std::string ClassName() const override { return "TNTo1ItemMapOptions"; }
+    void SaveToFile(const std::string&, const std::string&) const override {}
+    void LoadFromFile(const std::string&, const std::string&) override {}
+    bool IsSame(const TDataConvertModel&) const override { return true; }
+    // Aims the source side at the index-th chosen table and marks the destination options.
+    void SelectItem(int index) override;
+};
+
 }  // namespace verrandel
