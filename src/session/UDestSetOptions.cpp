@@ -137,7 +137,8 @@ void TSchemaContainOptions::SelectItem(TDestOptions& inner, const std::string& i
     if (table == nullptr)
         throw EVerrandelError("TSchemaContainOptions.SelectItem: the destination options are " +
                               inner.ClassName() + ", not TTableDestOptions");
-    table->SetSchemaName(FSchemaOptions->DestSchema);
+    // An empty schema is the connection's default one, named so that the catalog finds the table.
+    table->SetSchemaName(GetDestName());
     table->SetTableName(MakeItemName(item));
     table->DestTableOptions().LoadType = FBatchDBOptions->LoadType;
     table->ClearFields();

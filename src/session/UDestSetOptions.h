@@ -83,7 +83,7 @@ public:
     void Refresh() override;
     void GetDescription(std::string& text) const override;
 
-    // Inner must be TTableDestOptions: its schema becomes this schema, its table MakeItemName of
+    // Inner must be TTableDestOptions: its schema becomes GetDestName, its table MakeItemName of
     // the item, its load type the batch load type; its fields are cleared and it is refreshed.
     void SelectItem(TDestOptions& inner, const std::string& item) override;
     // The name is not among the tables (letter case counts, as for table names on the server).

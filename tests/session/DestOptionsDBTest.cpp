@@ -175,6 +175,11 @@ TEST_F(DestOptionsDBTest, SchemaDestinationAimsTheTableOptionsAtEachItem) {
     EXPECT_EQ(schema->GetDestName(), Schema) << "no schema: the connection's";
 
     TNItemDestSetOptions set("Table", std::make_unique<TTableDestOptions>(), std::move(contain));
+    auto& inner = dynamic_cast<TTableDestOptions&>(set.Inner());
+    set.SelectItem("other");
+    EXPECT_EQ(inner.SchemaName(), Schema) << "no schema: the table is found in the connection's";
+    EXPECT_EQ(inner.TableStruct().FieldDBTypes.Value("X"), "int(11)");
+
     schema->SetSchemaName(Schema);
     schema->SetLoadType("Struct Only");
     Connection.ExecSQL("CREATE TABLE late (Y int)");
@@ -185,7 +190,6 @@ TEST_F(DestOptionsDBTest, SchemaDestinationAimsTheTableOptionsAtEachItem) {
     EXPECT_TRUE(schema->IsMissing("OTHER"));
     EXPECT_TRUE(schema->IsMissing("a/b"));
 
-    auto& inner = dynamic_cast<TTableDestOptions&>(set.Inner());
     inner.AddField({"STALE", "", "", false});
     set.SelectItem("a/b");
     EXPECT_EQ(inner.TableName(), "a_b");
