@@ -39,7 +39,7 @@ bool SurvivesCommandLine(const std::string& name) {
 }
 
 std::string AbsoluteName(const std::string& name) {
-    return fs::absolute(name).string();
+    return name.empty() ? name : fs::absolute(name).string();
 }
 
 std::string DerivedName(const std::string& sessionFile, const char* extension) {
