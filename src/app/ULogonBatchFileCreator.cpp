@@ -115,9 +115,9 @@ bool TBatchOptions::Validate() {
 }
 
 std::string TBatchOptions::GetCommandLine() const {
-    const fs::path program = ExecutablePath.empty() ? verrandel::ExecutablePath() : ExecutablePath;
-    return ShellQuote(program.string()) + "  " +
-           ShellQuote(SessionParamName + "=" + AbsoluteName(SessionFile)) + " " +
+    const std::string program =
+        ExecutablePath.empty() ? verrandel::ExecutablePath().string() : AbsoluteName(ExecutablePath.string());
+    return ShellQuote(program) + "  " + ShellQuote(SessionParamName + "=" + AbsoluteName(SessionFile)) + " " +
            ShellQuote("logfile=" + AbsoluteName(LogFile));
 }
 
