@@ -1,6 +1,7 @@
 #include "app/UConvertApp.h"
 
 #include "app/ULog.h"
+#include "app/ULogonBatchFileCreator.h"
 #include "platform/UErrors.h"
 
 namespace verrandel {
@@ -23,9 +24,10 @@ void TConvertApp::Initialize() {
         CreateGlobalObjects();
         GSessionObjectFactory = FSessionObjectFactory.get();
         GUseStandardDateTimeText = UseStandardDateTimeText();
-        // The logon batch-file creator (holding GetSourceLogonOption / GetDestLogonOption) and
-        // the session manager that uses it are created here once those classes exist; until
-        // then both stay null.
+        FLogonBatchFileCreator =
+            MakeOwned<TLogonBatchFileCreator>(GetSourceLogonOption(), GetDestLogonOption());
+        // The session manager (which uses the batch-file creator) is created here once its
+        // class exists; until then it stays null.
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -1,0 +1,100 @@
+// A created batch script run as a scheduler runs it: the built executable logs on from the
+// session file's logon sections alone, and an SSH target whose host key nobody confirmed stops
+// the run before anything reaches the target.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../connect/SSHTestServer.h"
+#include "RunProgram.h"
+#include "app/ULogonBatchFileCreator.h"
+#include "connect/UMysqlDBLogonOption.h"
+#include "dac/MysqlTestSchema.h"
+#include "platform/UTextFile.h"
+
+using namespace verrandel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchFileRunTest : public test::MysqlSchemaTest {
+protected:
+    void SetUp() override {
+        test::MysqlSchemaTest::SetUp();
+        // Both sides MySQL, so the whole logon runs against the test server.
+        fs::create_directories(FHome / "config" / "Verrandel");
+        std::ofstream(FHome / "config" / "Verrandel" / "config.ini")
+            << "[Databases]\r\nSourceDBType=Mysql\r\nDestDBType=Mysql\r\n";
+        fs::create_directories(FHome / "jobs dir");
+        fs::create_directories(FHome / "logs dir");
+        FOptions.ExecutablePath = test::kVerrandelBinary;
+        FOptions.SessionFile = (FHome / "jobs dir" / "emp's $(touch pwned) job.uld").string();
+        FOptions.LogFile = (FHome / "logs dir" / "emp `touch pwned` job.log").string();
+        FOptions.BatchFile = (FHome / "emp job.sh").string();
+        FSource = DirectLogon();
+        FTarget = DirectLogon();
+        FOptions.SourceLogonOption = &FSource;
+        FOptions.TargetLogonOption = &FTarget;
+    }
+
+    TMysqlDBLogonOption DirectLogon() const {
+        const auto& s = test::MysqlTestServer();
+        TMysqlDBLogonOption o;
+        o.Username = s.User;
+        o.Password = s.Password;
+        o.Server = s.Host;
+        o.Port = std::to_string(s.Port);
+        o.Database = Schema;
+        return o;
+    }
+
+    // Creates the files and runs the script with no password anywhere but the session file.
+    test::TRunResult CreateAndRun() {
+        EXPECT_TRUE(FOptions.Validate()) << FOptions.ErrorMessage;
+        FOptions.CreateFile();
+        return test::RunProgram(FOptions.BatchFile, {}, FHome, {"VERRANDEL_MYSQL_PASSWORD="});
+    }
+
+    std::string Log() const { return fs::exists(FOptions.LogFile) ? ReadTextFile(FOptions.LogFile) : ""; }
+
+    fs::path FHome = test::ScratchDir(test::UniqueName("batch run"));
+    TMysqlDBLogonOption FSource;
+    TMysqlDBLogonOption FTarget;
+    TLogonBatchOptions FOptions;
+};
+
+}  // namespace
+
+TEST_F(BatchFileRunTest, ExecutableLogsOnFromTheSessionFileAndReadsItsNames) {
+    const test::TRunResult r = CreateAndRun();
+    const std::string log = Log();
+    // The session's name is logged once both sides are logged on.
+    EXPECT_NE(log.find("[info]\t" + FOptions.SessionFile + "\r\n"), std::string::npos) << log << r.Err;
+    EXPECT_EQ(log.find("Can not"), std::string::npos) << log;
+    EXPECT_EQ(r.Err.find("Can not"), std::string::npos) << r.Err;
+    EXPECT_EQ(log.find(test::MysqlTestServer().Password), std::string::npos) << "password in the log";
+    EXPECT_EQ(ReadFileBytes(FOptions.BatchFile).find(test::MysqlTestServer().Password), std::string::npos);
+    EXPECT_FALSE(fs::exists(FHome / "pwned"));
+}
+
+TEST_F(BatchFileRunTest, SshTargetWithAnUnknownHostKeyFailsTheRunAndWritesNothing) {
+    const auto& ssh = test::SshTestServer();
+    FTarget.Server = "db.unreachable.invalid";  // reached at the SSH server's host
+    FTarget.UseSSH = true;
+    FTarget.SSHOption.SSHHost = ssh.Host;
+    FTarget.SSHOption.SSHPort = ssh.Port;
+    FTarget.SSHOption.SSHUserName = ssh.User;
+    const test::TRunResult r = CreateAndRun();
+
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("no one can confirm it"), std::string::npos) << r.Err;
+    EXPECT_NE(Log().find("[error]\t"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("[info]\t" + FOptions.SessionFile), std::string::npos)
+        << "the session did not start";
+    const fs::path knownHosts = FHome / "config" / "Verrandel" / "known_hosts";
+    EXPECT_TRUE(!fs::exists(knownHosts) || ReadFileBytes(knownHosts).empty()) << "the key was not stored";
+    EXPECT_EQ(
+        test::QueryText(Connection, "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" +
+                                        Schema + "'"),
+        "0");
+}
