@@ -46,6 +46,7 @@ public:
     int StartedItemCount() const { return FStartedItems; }
     // True when the last Execute returned true and every item of the session ended "Success".
     bool AllSucceeded() const;
+    bool AllItemsSucceeded() const override { return AllSucceeded(); }
 
     TGridDataConverter& Converter() { return FConverter; }
     // The interface's event hook for the record loop (see TIterativeConverter::SetProcessEvents).
