@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "RunProgram.h"
 #include "dac/MysqlTestSchema.h"
@@ -99,11 +98,14 @@ protected:
     // The log's messages, stamps removed and elapsed times masked.
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
-        const std::regex elapsed("Elapsed: \\d\\d:\\d\\d:\\d\\d");
         for (const auto& line : SplitLines(ReadTextFile(FHome / "r.log"))) {
             const size_t end = line.find("] ");
-            const std::string message = end == std::string::npos ? line : line.substr(end + 2);
-            messages.push_back(std::regex_replace(message, elapsed, "Elapsed: hh:mm:ss"));
+            std::string message = end == std::string::npos ? line : line.substr(end + 2);
+            const size_t at = message.find("Elapsed: ");
+            if (at != std::string::npos && message.size() >= at + 17) {
+                message.replace(at + 9, 8, "hh:mm:ss");
+            }
+            messages.push_back(message);
         }
         return messages;
     }
