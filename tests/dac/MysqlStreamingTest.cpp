@@ -20,7 +20,8 @@ protected:
         MysqlSchemaTest::SetUp();
         Connection.ExecSQL("create table s (id int primary key, v varchar(20), d datetime(3), n int)");
         Connection.ExecSQL(
-            "insert into s select seq, concat('v', seq), timestampadd(second, seq, '2020-01-01 00:00:00.250'), "
+            "insert into s select seq, concat('v', seq), timestampadd(second, seq, '2020-01-01 "
+            "00:00:00.250'), "
             "if(seq % 10 = 0, null, seq) from seq_1_to_" +
             std::to_string(kRows));
         Connection.ExecSQL("create table side (n int)");
@@ -33,7 +34,8 @@ protected:
                                     "variable_name = 'Com_stmt_fetch'"));
     }
 
-    static void OpenStream(TUniQuery& query, const std::string& sql = "select id, v, d, n from s order by id") {
+    static void OpenStream(TUniQuery& query,
+                           const std::string& sql = "select id, v, d, n from s order by id") {
         query.Streaming = true;
         query.FetchRows = 50;
         query.SetSql(sql);
@@ -48,13 +50,14 @@ protected:
     const TDacFieldView n = query.Value(3);
     const int seconds = id % 60, minutes = id / 60 % 60, hours = id / 3600;
     const bool ok = query.Value(0).Data == std::to_string(id) && v == "v" + std::to_string(id) && !d.IsNull &&
-                    d.DateTime.Hour == hours && d.DateTime.Minute == minutes && d.DateTime.Second == seconds &&
-                    d.DateTime.Nanosecond == 250000000u &&
+                    d.DateTime.Hour == hours && d.DateTime.Minute == minutes &&
+                    d.DateTime.Second == seconds && d.DateTime.Nanosecond == 250000000u &&
                     (id % 10 == 0 ? n.IsNull : (!n.IsNull && n.Data == std::to_string(id)));
     if (ok)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "row " << id << " read as " << query.Value(0).Data << ", " << v
-                                         << ", " << d.Data << ", " << (n.IsNull ? "NULL" : std::string(n.Data));
+    return ::testing::AssertionFailure()
+           << "row " << id << " read as " << query.Value(0).Data << ", " << v << ", " << d.Data << ", "
+           << (n.IsNull ? "NULL" : std::string(n.Data));
 }
 
 TEST_F(MysqlStreamingTest, RowsStreamWithoutACursorAfterTheCountAndFreeTheSessionAtTheEnd) {
@@ -98,7 +101,8 @@ TEST_F(MysqlStreamingTest, AStatementInTheMiddleOfAStreamRunsAndTheStreamGoesOn)
     };
     const TCase cases[] = {
         {"insert", [](TUniConnection& c) { EXPECT_EQ(c.ExecSQL("insert into side values (7), (8)"), 2); }},
-        {"cursor query", [](TUniConnection& c) { EXPECT_EQ(QueryText(c, "select count(*) from s"), "5000"); }},
+        {"cursor query",
+         [](TUniConnection& c) { EXPECT_EQ(QueryText(c, "select count(*) from s"), "5000"); }},
         {"second stream on the connection",
          [](TUniConnection& c) {
              TUniQuery other(&c);
@@ -110,7 +114,8 @@ TEST_F(MysqlStreamingTest, AStatementInTheMiddleOfAStreamRunsAndTheStreamGoesOn)
              }
              EXPECT_EQ(id, kRows);
          }},
-        {"second stream left open", [](TUniConnection& c) {
+        {"second stream left open",
+         [](TUniConnection& c) {
              TUniQuery other(&c);
              OpenStream(other, "select id, v, d, n from s order by id desc");
              EXPECT_TRUE(IsRow(other, kRows));
@@ -185,7 +190,8 @@ TEST_F(MysqlStreamingTest, AnErrorInTheMiddleOfAStreamNamesTheStatement) {
     Connection.ExecSQL("insert into dup values (3000), (3000)");
     const std::string sql = "select id, v, d, n, (select k from dup where k = s.id) as k from s order by id";
     for (const bool interlude : {false, true}) {
-        SCOPED_TRACE(interlude ? "rows taken into memory by a statement in between" : "read off the connection");
+        SCOPED_TRACE(interlude ? "rows taken into memory by a statement in between"
+                               : "read off the connection");
         TUniQuery query(&Connection);
         OpenStream(query, sql);
         int id = 0;

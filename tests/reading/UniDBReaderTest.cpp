@@ -140,9 +140,10 @@ TEST_F(ReaderTest, FailedCountGivesMinusOneAndTheReadStillDeliversEveryRow) {
 TEST_F(ReaderTest, RowsStreamAfterTheCountAndSurviveAStatementInBetween) {
     constexpr int kRows = 3000;
     Connection.ExecSQL("CREATE TABLE t (id int PRIMARY KEY, a varchar(20), doc mediumtext)");
-    Connection.ExecSQL("INSERT INTO t SELECT seq, CONCAT('r', seq), REPEAT(CHAR(65 + seq % 26), 20000 + seq) "
-                       "FROM seq_1_to_" +
-                       std::to_string(kRows));
+    Connection.ExecSQL(
+        "INSERT INTO t SELECT seq, CONCAT('r', seq), REPEAT(CHAR(65 + seq % 26), 20000 + seq) "
+        "FROM seq_1_to_" +
+        std::to_string(kRows));
     const auto fetches = [&] {
         return std::stoll(QueryText(Connection,
                                     "select variable_value from information_schema.session_status where "
