@@ -172,6 +172,8 @@ void BM_MariadbCli(benchmark::State& state) {
     const std::string command = "mariadb --no-defaults --batch --quick -h " + db->Connection.Server + " -P " +
                                 std::to_string(db->Connection.Port) + " -u " + db->Connection.Username + " " +
                                 db->Schema + " -e \"" + LimitedSelect(rows) + "\" > /dev/null";
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("mariadb client failed");
@@ -179,6 +181,14 @@ void BM_MariadbCli(benchmark::State& state) {
         }
     }
     ::unsetenv("MYSQL_PWD");
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    // The client's own processor time (the reader's is the CPU column of its runs): a figure the
+    // load of a shared machine disturbs less than the elapsed time.
+    state.counters["client_cpu_s"] = (seconds(after.ru_utime) + seconds(after.ru_stime) -
+                                      seconds(before.ru_utime) - seconds(before.ru_stime)) /
+                                     static_cast<double>(state.iterations());
     state.SetItemsProcessed(rows * static_cast<int64_t>(state.iterations()));
     state.counters["rows_per_s"] = benchmark::Counter(
         static_cast<double>(rows * static_cast<int64_t>(state.iterations())), benchmark::Counter::kIsRate);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <deque>
+#include <iterator>
 
 #include "dac/mysql/UMysqlTypes.h"
 
@@ -130,10 +131,12 @@ TDacFieldView ColumnView(const TColumnBuffer& c) {
             break;
         }
         case TColumnBuffer::TKind::Double:
-            c.Text = fmt::format("{}", c.Double);
+            c.Text.clear();
+            fmt::format_to(std::back_inserter(c.Text), "{}", c.Double);
             break;
         case TColumnBuffer::TKind::Float:
-            c.Text = fmt::format("{}", c.Float);
+            c.Text.clear();
+            fmt::format_to(std::back_inserter(c.Text), "{}", c.Float);
             break;
         case TColumnBuffer::TKind::Bit: {
             uint64_t n = 0;
