@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,25 @@ TBenchDatabase& Database() {
     return database;
 }
 
-long PeakRssKb() {
+// Peak resident memory since the last ResetPeakRss (Linux: VmHWM after "5" to clear_refs), so
+// each run reports its own peak rather than that of the table set-up; the process-wide peak
+// where resetting is not possible.
+bool ResetPeakRss() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+long PeakRssKb(bool sinceReset) {
+    if (sinceReset) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6));
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -99,6 +118,7 @@ void BM_ReadToText(benchmark::State& state) {
     int64_t read = 0;
     size_t bytes = 0;
     double openSeconds = 0;
+    const bool peakReset = ResetPeakRss();
     for (auto _ : state) {
         std::unique_ptr<TDBReader> reader = factory.CreateDataReader();
         static_cast<TUniDBReader&>(*reader).SetFetchRows(static_cast<int>(state.range(1)));
@@ -128,7 +148,7 @@ void BM_ReadToText(benchmark::State& state) {
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
     // Open: the count and the server's preparation of the result up to the first row.
     state.counters["open_s"] = openSeconds / static_cast<double>(state.iterations());
-    state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
+    state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb(peakReset));
 }
 BENCHMARK(BM_ReadToText)
     ->Args({100000, 50})
@@ -152,6 +172,8 @@ void BM_MariadbCli(benchmark::State& state) {
     const std::string command = "mariadb --no-defaults --batch --quick -h " + db->Connection.Server + " -P " +
                                 std::to_string(db->Connection.Port) + " -u " + db->Connection.Username + " " +
                                 db->Schema + " -e \"" + LimitedSelect(rows) + "\" > /dev/null";
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("mariadb client failed");
@@ -159,6 +181,14 @@ void BM_MariadbCli(benchmark::State& state) {
         }
     }
     ::unsetenv("MYSQL_PWD");
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    // The client's own processor time (the reader's is the CPU column of its runs): a figure the
+    // load of a shared machine disturbs less than the elapsed time.
+    state.counters["client_cpu_s"] = (seconds(after.ru_utime) + seconds(after.ru_stime) -
+                                      seconds(before.ru_utime) - seconds(before.ru_stime)) /
+                                     static_cast<double>(state.iterations());
     state.SetItemsProcessed(rows * static_cast<int64_t>(state.iterations()));
     state.counters["rows_per_s"] = benchmark::Counter(
         static_cast<double>(rows * static_cast<int64_t>(state.iterations())), benchmark::Counter::kIsRate);

@@ -51,6 +51,17 @@ public:
     // Runs a statement that returns rows; fetchRows is the block size of each round trip.
     // Other statements of the same session may run while the result is open.
     virtual std::unique_ptr<IDacResult> Open(int fetchRows) = 0;
+    // Whether OpenStreaming streams this statement's rows (prepares it first). Providers and
+    // statements without a streaming read answer false.
+    virtual bool StreamsRows() { return false; }
+    // Opens the rows for one read from first to last, as fast as the provider can deliver them:
+    // where StreamsRows() is true the rows stream as they are read, and the session belongs to
+    // the result until its last row is read or it is closed. A statement run on the session
+    // before that first takes the rest of the rows into memory, so it runs correctly but memory
+    // is no longer flat. Closing early reads the rest of the rows and drops them. An error of a
+    // stream may surface long after the open, so its message names the statement. Otherwise as
+    // Open.
+    virtual std::unique_ptr<IDacResult> OpenStreaming(int fetchRows) { return Open(fetchRows); }
 };
 
 // Columns of a bulk load, in the order rows give their values.

@@ -173,25 +173,41 @@ void TUniQuery::Open() {
     Close();
     const int fetchRows = std::clamp(FetchRows, 1, 65535);
     BindParams();
-    FResult = FStatement->Open(fetchRows);
-    if (RecordCountOnOpen) {
-        // Counted after the statement ran (its warnings are read first); a count that fails
-        // leaves the count unavailable and reading goes on.
+    if (Streaming && FStatement->StreamsRows()) {
+        CountRecords();
         try {
-            std::unique_ptr<IDacStatement> count =
-                FConnection->Session().CreateStatement("select count(*) from (" + FProviderSql + ") a");
-            std::vector<const TDacParam*> bound;
-            for (const TParamOccurrence& o : FOccurrences) bound.push_back(&FParams.ParamByName(o.Name));
-            count->Bind(bound);
-            std::unique_ptr<IDacResult> r = count->Open(1);
-            if (r->Fetch() && !r->Value(0).IsNull)
-                FRecordCount = std::stoll(std::string(r->Value(0).Data));
-        } catch (const std::exception&) {
+            if (BeforeStream)
+                BeforeStream();
+            FResult = FStatement->OpenStreaming(fetchRows);
+        } catch (...) {
             FRecordCount = -1;
+            throw;
         }
+    } else {
+        // Counted after the statement ran (its warnings are read first).
+        FResult = FStatement->Open(fetchRows);
+        CountRecords();
     }
     FEof = !FResult->Fetch();
     FRecNo = FEof ? 0 : 1;
+}
+
+void TUniQuery::CountRecords() {
+    if (!RecordCountOnOpen)
+        return;
+    // A count that fails leaves the count unavailable and reading goes on.
+    try {
+        std::unique_ptr<IDacStatement> count =
+            FConnection->Session().CreateStatement("select count(*) from (" + FProviderSql + ") a");
+        std::vector<const TDacParam*> bound;
+        for (const TParamOccurrence& o : FOccurrences) bound.push_back(&FParams.ParamByName(o.Name));
+        count->Bind(bound);
+        std::unique_ptr<IDacResult> r = count->Open(1);
+        if (r->Fetch() && !r->Value(0).IsNull)
+            FRecordCount = std::stoll(std::string(r->Value(0).Data));
+    } catch (const std::exception&) {
+        FRecordCount = -1;
+    }
 }
 
 void TUniQuery::Close() {
@@ -212,7 +228,8 @@ void TUniQuery::Next() {
 }
 
 int64_t TUniQuery::RecordCount() const {
-    if (!FResult || FRecordCount < 0)
+    // Also valid in BeforeStream, before the result is there.
+    if (FRecordCount < 0)
         throw EDatabaseError("Record count is not available");
     return FRecordCount;
 }

@@ -2,6 +2,7 @@
 // A statement on a TUniConnection: SQL text with named parameters (":name"), executed or opened
 // as a forward-only result read in blocks of FetchRows. Values come back as provider views; the
 // readers turn them into text.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     bool TrimFixedChar = false;        // false: CHAR values keep their trailing blanks
     bool RecordCountOnOpen = false;    // Open also counts the rows (one count query before reading)
     TSpecificOptions SpecificOptions;  // "FetchAll": "False" reads on demand (the default)
+    // The rows are read once, first to last, and nothing else runs on the connection meanwhile:
+    // the provider may stream them (IDacStatement::OpenStreaming). The record count of
+    // RecordCountOnOpen and then BeforeStream run before the rows start, since a statement run
+    // while they stream makes the rest of them buffered in memory.
+    bool Streaming = false;
+    std::function<void()> BeforeStream;
 
     void Prepare();
     void Unprepare();
@@ -76,6 +83,7 @@ public:
 private:
     IDacStatement& Statement();
     void BindParams();
+    void CountRecords();
 
     TUniConnection* FConnection = nullptr;  // not owned
     std::string FSql;

@@ -182,6 +182,13 @@ void TUniDBReader::NewQuery() {
     query->FetchRows = FQuery->FetchRows;
     query->RecordCountOnOpen = FQuery->RecordCountOnOpen;
     query->SpecificOptions["FetchAll"] = "False";
+    // Rows stream from the server where the provider can; nothing else may run on the
+    // connection until the last row, so the count goes first.
+    query->Streaming = true;
+    query->BeforeStream = [this] {
+        CalcRecordCount();
+        FCounted = true;
+    };
     FScript->DataSet = query.get();
     FQuery = std::move(query);
 }
@@ -202,11 +209,14 @@ void TUniDBReader::Open() {
                                 FHelper->CanCountRecords(FConnection, Sql);
     FColumns.clear();
     FScript->SQL = Sql;
+    FCounted = false;
     FScript->Execute();
     if (FFieldNames.empty()) {
         FillFieldNames();
     }
-    CalcRecordCount();
+    if (!FCounted) {
+        CalcRecordCount();
+    }
     FRecordIndex = 1;
 }
 
@@ -230,6 +240,7 @@ void TUniDBReader::OpenFirst(int rowLimit) {
     FQuery->Close();
     FQuery->UniDirectional = true;
     FColumns.clear();
+    FCounted = false;
     try {
         ExecuteDirect();
     } catch (const EVerrandelError& e) {
@@ -242,7 +253,9 @@ void TUniDBReader::OpenFirst(int rowLimit) {
     if (FFieldNames.empty()) {
         FillFieldNames();
     }
-    CalcRecordCount();
+    if (!FCounted) {
+        CalcRecordCount();
+    }
 }
 
 void TUniDBReader::FillFieldNames() {

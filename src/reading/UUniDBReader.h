@@ -79,6 +79,7 @@ private:
     std::unique_ptr<TUniScript> FScript;
     std::unique_ptr<TDBHelper> FHelper;
     std::vector<TColumnInfo> FColumns;
+    bool FCounted = false;  // the rows were counted before the query's rows started streaming
 };
 
 // Plain decimal text of a number the provider printed, possibly with an exponent ("1.5e-07" ->

@@ -134,6 +134,51 @@ TEST_F(ReaderTest, FailedCountGivesMinusOneAndTheReadStillDeliversEveryRow) {
         global.Has("count query error: select count(1) from (select id, a, b, id from t order by id) a\r\n"));
 }
 
+// The reader streams its rows (no cursor block fetches) once they are counted; a statement on the
+// same connection in the middle of the read (a catalog lookup, say) leaves every row intact,
+// values longer than the provider's first column buffer included.
+TEST_F(ReaderTest, RowsStreamAfterTheCountAndSurviveAStatementInBetween) {
+    constexpr int kRows = 3000;
+    Connection.ExecSQL("CREATE TABLE t (id int PRIMARY KEY, a varchar(20), doc mediumtext)");
+    Connection.ExecSQL(
+        "INSERT INTO t SELECT seq, CONCAT('r', seq), REPEAT(CHAR(65 + seq % 26), 20000 + seq) "
+        "FROM seq_1_to_" +
+        std::to_string(kRows));
+    const auto fetches = [&] {
+        return std::stoll(QueryText(Connection,
+                                    "select variable_value from information_schema.session_status where "
+                                    "variable_name = 'Com_stmt_fetch'"));
+    };
+    // The second repeats a column name, so only the reader's own count query can fail on it.
+    const std::pair<const char*, int64_t> cases[] = {{"select id, a, doc from t order by id", kRows},
+                                                     {"select id, a, doc, id from t order by id", -1}};
+    for (const auto& [sql, count] : cases) {
+        SCOPED_TRACE(sql);
+        const int64_t fetchesBefore = fetches();
+        std::unique_ptr<TDBReader> reader = NewReader("Query", sql);
+        reader->Open();
+        EXPECT_EQ(reader->GetRecordCount(), count);
+        int id = 0;
+        bool intact = true;
+        while (reader->HasNext()) {
+            ++id;
+            intact = intact && reader->GetValue(0) == std::to_string(id) &&
+                     reader->GetValue(2) == std::string(20000 + id, static_cast<char>(65 + id % 26));
+            if (id == kRows / 2) {
+                EXPECT_EQ(QueryText(Connection, "select count(*) from t where id <= 10"), "10");
+                intact = intact && reader->GetValue(1) == "r" + std::to_string(id) &&
+                         reader->GetValue(2) == std::string(20000 + id, static_cast<char>(65 + id % 26));
+            }
+            reader->Next();
+        }
+        EXPECT_EQ(id, kRows);
+        EXPECT_TRUE(intact);
+        reader->Close();
+        // Cursor blocks of the default fetch size would be kRows / 50; the lookups take a few.
+        EXPECT_LT(fetches() - fetchesBefore, 10);
+    }
+}
+
 struct TTypeCase {
     const char* Type;
     const char* Literal;

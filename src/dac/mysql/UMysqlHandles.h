@@ -38,6 +38,19 @@ struct TInfileFeed {
     std::string ErrorText;
 };
 
+// A result whose rows still arrive unbuffered: the connection is its own until the last row.
+class IMysqlStream {
+public:
+    // Frees the connection: keepRows reads the rest of the rows into memory for the result to
+    // deliver later (an error on the way is delivered after the rows before it); otherwise the
+    // rest is read and dropped and the result ends. Never throws.
+    virtual void Release(bool keepRows) noexcept = 0;
+    virtual MYSQL_STMT* Statement() const = 0;
+
+protected:
+    ~IMysqlStream() = default;
+};
+
 // Shared by the session and everything made from it: statements and results keep it alive so
 // that they fail cleanly (instead of touching freed memory) once the session is closed.
 struct TMysqlConnection {
@@ -46,11 +59,25 @@ struct TMysqlConnection {
     bool ArrayBinding = true;    // provider option "ArrayBinding": bulk array execution wanted
     bool BulkSupported = false;  // the server offers bulk array execution (MariaDB 10.2+)
     TInfileFeed Feed;
+    IMysqlStream* Stream = nullptr;  // the streaming result holding the connection, if any
 
-    MYSQL* Get() const {
+    // The handle for an exchange with the server. A streaming result still holding the
+    // connection first takes the rest of its rows into memory.
+    MYSQL* Get() {
+        MYSQL* mysql = Peek();
+        if (Stream != nullptr)
+            Stream->Release(true);
+        return mysql;
+    }
+    // The handle without an exchange (escaping, reading the client's own state).
+    MYSQL* Peek() const {
         if (!Handle)
             throw EDatabaseError("Connection is not open");
         return Handle.get();
+    }
+    void Close() {
+        Stream = nullptr;
+        Handle.reset();
     }
     [[noreturn]] void Fail() const;  // throws mysql_error of the handle
 };

@@ -125,15 +125,15 @@ int64_t RunDirect(TMysqlConnection& connection, const std::string& sql) {
 }
 
 bool TMysqlSession::Ping() {
-    return FConnection->Handle && mysql_ping(FConnection->Handle.get()) == 0;
+    return FConnection->Handle && mysql_ping(FConnection->Get()) == 0;
 }
 
 std::string TMysqlSession::ServerVersion() {
-    return mysql_get_server_info(FConnection->Get());
+    return mysql_get_server_info(FConnection->Peek());
 }
 
 std::unique_ptr<IDacStatement> TMysqlSession::CreateStatement(const std::string& sql) {
-    FConnection->Get();
+    FConnection->Peek();
     return std::make_unique<TMysqlStatement>(FConnection, sql);
 }
 

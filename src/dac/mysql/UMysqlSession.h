@@ -14,7 +14,7 @@ public:
         : FConnection(std::move(connection)) {}
     ~TMysqlSession() override { Close(); }
 
-    void Close() override { FConnection->Handle.reset(); }
+    void Close() override { FConnection->Close(); }
     bool Ping() override;
     std::string ServerVersion() override;
     std::string Placeholder(const std::string&, size_t) const override { return "?"; }

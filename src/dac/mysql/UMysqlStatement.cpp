@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <deque>
+#include <iterator>
 
 #include "dac/mysql/UMysqlTypes.h"
 
@@ -129,10 +131,12 @@ TDacFieldView ColumnView(const TColumnBuffer& c) {
             break;
         }
         case TColumnBuffer::TKind::Double:
-            c.Text = fmt::format("{}", c.Double);
+            c.Text.clear();
+            fmt::format_to(std::back_inserter(c.Text), "{}", c.Double);
             break;
         case TColumnBuffer::TKind::Float:
-            c.Text = fmt::format("{}", c.Float);
+            c.Text.clear();
+            fmt::format_to(std::back_inserter(c.Text), "{}", c.Float);
             break;
         case TColumnBuffer::TKind::Bit: {
             uint64_t n = 0;
@@ -154,13 +158,27 @@ TDacFieldView ColumnView(const TColumnBuffer& c) {
     return v;
 }
 
-// Rows of a prepared statement. With a server-side cursor the connector holds at most one block
-// of fetchRows rows; without one (SHOW, EXPLAIN, CALL: small answers) the rows are buffered
-// whole before reading so the session stays free for other statements.
-class TMysqlCursorResult : public IDacResult {
+// A value kept after the connector's buffers moved on to later rows.
+struct TStoredValue {
+    bool IsNull = true;
+    std::string Data;
+    TDacDateTime DateTime;
+};
+using TStoredRow = std::vector<TStoredValue>;
+
+// Rows of a prepared statement, in one of three ways:
+// - through a server-side cursor: the connector holds at most one block of fetchRows rows and
+//   the session stays free;
+// - buffered whole before reading (SHOW, EXPLAIN, CALL: small answers; the server gives them no
+//   cursor), so the session stays free as well;
+// - streaming (no cursor, nothing buffered): rows are read off the connection as they arrive,
+//   and the result holds the connection until its last row. When another exchange needs the
+//   connection first, Release(true) moves the rest of the rows into memory.
+class TMysqlStmtResult : public IDacResult, private IMysqlStream {
 public:
-    TMysqlCursorResult(std::shared_ptr<TMysqlConnection> connection, std::shared_ptr<TStmtState> state,
-                       TMysqlResHandle meta)
+    // streamSql: the statement's text when the result streams; nullptr otherwise.
+    TMysqlStmtResult(std::shared_ptr<TMysqlConnection> connection, std::shared_ptr<TStmtState> state,
+                     TMysqlResHandle meta, const std::string* streamSql)
         : FConnection(std::move(connection)), FState(std::move(state)), FSerial(FState->Serial) {
         MYSQL_STMT* stmt = FState->Stmt.get();
         const unsigned count = mysql_num_fields(meta.get());
@@ -222,21 +240,35 @@ public:
                     break;
             }
         }
-        unsigned serverStatus = 0;
-        mariadb_get_infov(FConnection->Get(), MARIADB_CONNECTION_SERVER_STATUS, &serverStatus);
-        if ((serverStatus & SERVER_STATUS_CURSOR_EXISTS) == 0 && mysql_stmt_store_result(stmt) != 0)
-            ThrowStmtError(stmt);
+        if (streamSql != nullptr) {
+            FStreaming = true;
+            FSql = *streamSql;
+        } else {
+            unsigned serverStatus = 0;
+            mariadb_get_infov(FConnection->Peek(), MARIADB_CONNECTION_SERVER_STATUS, &serverStatus);
+            FCursor = (serverStatus & SERVER_STATUS_CURSOR_EXISTS) != 0;
+            if (!FCursor && mysql_stmt_store_result(stmt) != 0)
+                ThrowStmtError(stmt);
+        }
         if (mysql_stmt_bind_result(stmt, FBinds.data()) != 0)
             ThrowStmtError(stmt);
+        if (FStreaming)
+            FConnection->Stream = this;
     }
 
-    ~TMysqlCursorResult() override {
+    ~TMysqlStmtResult() override {
+        const bool holding = FConnection->Stream == this;
+        if (holding)
+            FConnection->Stream = nullptr;
         if (FState->Serial != FSerial || !FConnection->Handle)
             return;
         MYSQL_STMT* stmt = FState->Stmt.get();
+        // A stream closed early: the rest of its rows must come off the connection.
+        if (holding)
+            Drain();
         mysql_stmt_free_result(stmt);
         // Closes a cursor that was not read to its end, so the server frees its rows now.
-        if (!FAtEnd)
+        if (FCursor && !FAtEnd)
             mysql_stmt_reset(stmt);
     }
 
@@ -245,18 +277,60 @@ public:
     bool Fetch() override {
         if (FAtEnd)
             return false;
-        FConnection->Get();
+        // A cursor's next block is an exchange of its own; a stream's rows are already coming.
+        if (FCursor) {
+            FConnection->Get();
+        } else {
+            FConnection->Peek();
+        }
         if (FState->Serial != FSerial)
             throw EDatabaseError("Result set is closed");
+        if (FKept) {
+            if (!FRest.empty()) {
+                FCurrent = std::move(FRest.front());
+                FRest.pop_front();
+                return true;
+            }
+            FAtEnd = true;
+            if (!FKeptError.empty())
+                throw EDatabaseError(FKeptError);
+            return false;
+        }
+        try {
+            FHasRow = FetchFromServer();
+        } catch (const EDatabaseError&) {
+            if (FStreaming)
+                FAtEnd = true;  // the server ended the stream with the error
+            throw;
+        }
+        FAtEnd = !FHasRow;
+        return FHasRow;
+    }
+
+    TDacFieldView Value(size_t column) const override {
+        if (!FKept)
+            return ColumnView(FBuffers.at(column));
+        const TStoredValue& stored = FCurrent.at(column);
+        TDacFieldView v;
+        v.IsNull = stored.IsNull;
+        v.Data = stored.Data;
+        v.DateTime = stored.DateTime;
+        return v;
+    }
+
+private:
+    // The next row into the column buffers; false at the end. A stream that ends (by its last
+    // row or an error) frees the connection.
+    bool FetchFromServer() {
         MYSQL_STMT* stmt = FState->Stmt.get();
         for (TColumnBuffer& c : FBuffers) c.UseLong = false;
         const int rc = mysql_stmt_fetch(stmt);
         if (rc == MYSQL_NO_DATA) {
-            FAtEnd = true;
+            LetGo();
             return false;
         }
         if (rc == 1)
-            ThrowStmtError(stmt);
+            Fail(stmt);
         for (size_t i = 0; i < FBuffers.size(); ++i) {
             TColumnBuffer& c = FBuffers[i];
             if (c.IsNull || c.Buffer.empty() || c.Length <= c.Buffer.size())
@@ -269,15 +343,68 @@ public:
             whole.buffer_length = c.Length;
             whole.length = &length;
             if (mysql_stmt_fetch_column(stmt, &whole, static_cast<unsigned>(i), 0) != 0)
-                ThrowStmtError(stmt);
+                Fail(stmt);
             c.UseLong = true;
         }
         return true;
     }
 
-    TDacFieldView Value(size_t column) const override { return ColumnView(FBuffers.at(column)); }
+    [[noreturn]] void Fail(MYSQL_STMT* stmt) {
+        if (!FStreaming)
+            ThrowStmtError(stmt);
+        LetGo();
+        // An error packet in place of a row is left on the connection, not on the statement.
+        const char* text = mysql_stmt_errno(stmt) != 0 || !FConnection->Handle
+                               ? mysql_stmt_error(stmt)
+                               : mysql_error(FConnection->Handle.get());
+        throw EDatabaseError(fmt::format("{} (reading the rows of: {})", text, FSql));
+    }
 
-private:
+    void LetGo() {
+        if (FConnection->Stream == this)
+            FConnection->Stream = nullptr;
+    }
+
+    // Reads the rest of a stream and drops it.
+    void Drain() noexcept {
+        MYSQL_STMT* stmt = FState->Stmt.get();
+        for (;;) {
+            const int rc = mysql_stmt_fetch(stmt);
+            if (rc == MYSQL_NO_DATA || rc == 1)
+                break;
+        }
+    }
+
+    TStoredRow Snapshot() const {
+        TStoredRow row(FBuffers.size());
+        for (size_t i = 0; i < FBuffers.size(); ++i) {
+            const TDacFieldView v = ColumnView(FBuffers[i]);
+            row[i].IsNull = v.IsNull;
+            row[i].Data.assign(v.Data);
+            row[i].DateTime = v.DateTime;
+        }
+        return row;
+    }
+
+    void Release(bool keepRows) noexcept override {
+        LetGo();
+        if (!keepRows) {
+            Drain();
+            FAtEnd = true;
+            return;
+        }
+        try {
+            if (FHasRow)
+                FCurrent = Snapshot();
+            FKept = true;
+            while (FetchFromServer()) FRest.push_back(Snapshot());
+        } catch (const std::exception& e) {
+            FKeptError = e.what();
+        }
+    }
+
+    MYSQL_STMT* Statement() const override { return FState->Stmt.get(); }
+
     std::shared_ptr<TMysqlConnection> FConnection;
     std::shared_ptr<TStmtState> FState;
     uint64_t FSerial;
@@ -285,6 +412,16 @@ private:
     std::vector<TColumnBuffer> FBuffers;
     std::vector<MYSQL_BIND> FBinds;
     bool FAtEnd = false;
+    bool FCursor = false;     // rows come in blocks from a server-side cursor
+    bool FStreaming = false;  // rows stream off the connection
+    std::string FSql;         // of a stream, for its errors
+    bool FHasRow = false;     // the column buffers hold the current row
+    // After Release(true): the current row and the rest of the rows, and the error that ended
+    // the stream while they were read.
+    bool FKept = false;
+    TStoredRow FCurrent;
+    std::deque<TStoredRow> FRest;
+    std::string FKeptError;
 };
 
 // Rows of a text-protocol statement, buffered whole by the connector.
@@ -371,7 +508,7 @@ void TMysqlStatement::Prepare() {
     if (FPrepared)
         return;
     MYSQL* mysql = FConnection->Get();
-    auto state = std::make_shared<TStmtState>();
+    auto state = std::make_shared<TStmtState>(FConnection);
     state->Stmt.reset(mysql_stmt_init(mysql));
     if (!state->Stmt)
         FConnection->Fail();
@@ -389,11 +526,19 @@ void TMysqlStatement::Prepare() {
 }
 
 std::string TMysqlStatement::DirectSql(size_t element) const {
-    return SubstitutePlaceholders(FConnection->Get(), FSql, FParams, element);
+    return SubstitutePlaceholders(FConnection->Peek(), FSql, FParams, element);
+}
+
+void TMysqlStatement::ClaimConnection() {
+    // A stream of this statement's previous execution ends here; its rows are not kept.
+    IMysqlStream* stream = FConnection->Stream;
+    if (stream != nullptr && FState && stream->Statement() == FState->Stmt.get())
+        stream->Release(false);
+    FConnection->Get();
 }
 
 void TMysqlStatement::ExecutePrepared(size_t element, bool cursor, int fetchRows) {
-    FConnection->Get();
+    ClaimConnection();
     MYSQL_STMT* stmt = FState->Stmt.get();
     ++FState->Serial;
     const unsigned long cursorType = cursor ? CURSOR_TYPE_READ_ONLY : CURSOR_TYPE_NO_CURSOR;
@@ -473,7 +618,7 @@ int64_t TMysqlStatement::ExecuteArray(size_t rows) {
 }
 
 int64_t TMysqlStatement::ExecuteBulk(size_t first, size_t rows) {
-    FConnection->Get();
+    ClaimConnection();
     MYSQL_STMT* stmt = FState->Stmt.get();
     ++FState->Serial;
     const unsigned long count = mysql_stmt_param_count(stmt);
@@ -611,7 +756,23 @@ std::unique_ptr<IDacResult> TMysqlStatement::Open(int fetchRows) {
     TMysqlResHandle meta(mysql_stmt_result_metadata(stmt));
     if (!meta)
         return std::make_unique<TMysqlTextResult>(FConnection, nullptr);
-    return std::make_unique<TMysqlCursorResult>(FConnection, FState, std::move(meta));
+    return std::make_unique<TMysqlStmtResult>(FConnection, FState, std::move(meta), nullptr);
+}
+
+bool TMysqlStatement::StreamsRows() {
+    Prepare();
+    return !FDirect && FCursor;
+}
+
+std::unique_ptr<IDacResult> TMysqlStatement::OpenStreaming(int fetchRows) {
+    if (!StreamsRows())
+        return Open(fetchRows);
+    ExecutePrepared(0, false, fetchRows);
+    MYSQL_STMT* stmt = FState->Stmt.get();
+    TMysqlResHandle meta(mysql_stmt_result_metadata(stmt));
+    if (!meta)
+        return std::make_unique<TMysqlTextResult>(FConnection, nullptr);
+    return std::make_unique<TMysqlStmtResult>(FConnection, FState, std::move(meta), &FSql);
 }
 
 }  // namespace verrandel::mysqlprov

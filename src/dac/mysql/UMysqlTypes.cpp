@@ -220,21 +220,54 @@ void FromDacDateTime(const TDacDateTime& v, TFieldType type, MYSQL_TIME& out) {
     }
 }
 
+namespace {
+
+// value in decimal, zero-padded to at least width digits, written at p; returns the end. A
+// result column's hot path: no format string to parse per value.
+char* PutPadded(char* p, unsigned long value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+}  // namespace
+
 void AppendTemporalText(const MYSQL_TIME& t, unsigned decimals, std::string& out) {
-    auto it = std::back_inserter(out);
+    char text[96];
+    char* p = text;
     if (t.time_type == MYSQL_TIMESTAMP_TIME) {
-        fmt::format_to(it, "{}{:02}:{:02}:{:02}", t.neg ? "-" : "", t.hour, t.minute, t.second);
+        if (t.neg)
+            *p++ = '-';
     } else {
-        fmt::format_to(it, "{:04}-{:02}-{:02}", t.year, t.month, t.day);
-        if (t.time_type == MYSQL_TIMESTAMP_DATE)
+        p = PutPadded(p, t.year, 4);
+        *p++ = '-';
+        p = PutPadded(p, t.month, 2);
+        *p++ = '-';
+        p = PutPadded(p, t.day, 2);
+        if (t.time_type == MYSQL_TIMESTAMP_DATE) {
+            out.append(text, p);
             return;
-        fmt::format_to(it, " {:02}:{:02}:{:02}", t.hour, t.minute, t.second);
+        }
+        *p++ = ' ';
     }
+    p = PutPadded(p, t.hour, 2);
+    *p++ = ':';
+    p = PutPadded(p, t.minute, 2);
+    *p++ = ':';
+    p = PutPadded(p, t.second, 2);
     if (decimals > 0 && decimals <= 6) {
-        const std::string frac = fmt::format("{:06}", t.second_part);
-        out += '.';
-        out.append(frac, 0, decimals);
+        *p++ = '.';
+        char fraction[8];
+        PutPadded(fraction, t.second_part % 1000000, 6);
+        for (unsigned i = 0; i < decimals; ++i) *p++ = fraction[i];
     }
+    out.append(text, p);
 }
 
 bool ParseTemporalText(std::string_view text, enum_field_types type, MYSQL_TIME& out) {
