@@ -1,0 +1,154 @@
+#pragma once
+// A conversion item for record-loop tests: rows held in memory, a writer that records what it
+// receives, and hooks through which a test makes a value, a record, a batch or the end of the
+// writer fail.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ULog.h"
+#include "app/ULogAppender.h"
+#include "engine/UBadFileCreator.h"
+#include "engine/UGridDataConverter.h"
+#include "reading/UDataReader.h"
+#include "writing/UDataWriter.h"
+
+namespace verrandel::test {
+
+// Rows "<r>", "b<r>", "c<r>", "d<r>" for r = 1..count, columns A, B, C, D.
+class TScriptReader : public TDataReader {
+public:
+    TScriptReader(int64_t rows, int64_t reportedTotal, std::string badFile)
+        : FRows(rows), FReportedTotal(reportedTotal), FBadFile(std::move(badFile)) {}
+    std::string ClassName() const override { return "TScriptReader"; }
+    void Open() override {
+        FRecordIndex = 1;
+        ++OpenCount;
+    }
+    void Close() override { ++CloseCount; }
+    void GotoIndex(int64_t index) override { FRecordIndex = index; }
+    bool HasNext() override {
+        if (OnHasNext)
+            OnHasNext(FRecordIndex);
+        return FRecordIndex <= FRows;
+    }
+    void Next() override {
+        if (OnNext)
+            OnNext(FRecordIndex);
+        ++FRecordIndex;
+    }
+    std::string GetFieldName(int index) override { return std::string(1, static_cast<char>('A' + index)); }
+    std::string GetValue(int index) override {
+        if (index == 0)
+            return std::to_string(FRecordIndex);
+        return std::string(1, static_cast<char>('a' + index)) + std::to_string(FRecordIndex);
+    }
+    std::string FilteredValue(int index) override {
+        if (OnValue)
+            OnValue(FRecordIndex, index);
+        return GetValue(index);
+    }
+    int64_t GetRecordCount() override { return FReportedTotal; }
+    int GetFieldCount() override { return 4; }
+    std::string GetDesc() override { return "From Table: SCOTT.EMP"; }
+    std::string GetBadFileName() override { return FBadFile; }
+
+    std::function<void(int64_t row, int column)> OnValue;
+    std::function<void(int64_t row)> OnNext;
+    std::function<void(int64_t row)> OnHasNext;
+    int OpenCount = 0;
+    int CloseCount = 0;
+
+private:
+    int64_t FRows;
+    int64_t FReportedTotal;
+    std::string FBadFile;
+};
+
+class TScriptWriter : public TDataWriter {
+public:
+    explicit TScriptWriter(TDataReader& reader) : FReader(reader) {}
+    std::string ClassName() const override { return "TScriptWriter"; }
+    std::vector<std::string> GetFieldNames() const override { return {"A", "B", "C", "D"}; }
+    void BeforeWork() override { ++BeforeWorkCount; }
+    void AfterWork() override {
+        ++AfterWorkCount;
+        if (OnAfterWork)
+            OnAfterWork();
+    }
+    void StartRecord() override { FValues.clear(); }
+    void SetValue(size_t column, std::string_view value) override {
+        if (OnSetValue)
+            OnSetValue(FReader.GetRecordIndex(), column, value);
+        FValues.emplace_back(value);
+    }
+    void Write() override {
+        if (OnWrite)
+            OnWrite(FReader.GetRecordIndex());
+        Written.push_back(FReader.GetRecordIndex());
+    }
+    bool HasBatchBadData() const override { return Batch; }
+    std::string GetBadData() const override { return BadData; }
+    std::string GetWriterDesc() const override { return "To Table: emp"; }
+    int64_t SkippedDuplicates() const override { return Skipped; }
+
+    std::function<void(int64_t row, size_t column, std::string_view value)> OnSetValue;
+    std::function<void(int64_t row)> OnWrite;
+    std::function<void()> OnAfterWork;
+    bool Batch = false;
+    std::string BadData;
+    int64_t Skipped = 0;
+    std::vector<int64_t> Written;
+    int BeforeWorkCount = 0;
+    int AfterWorkCount = 0;
+
+private:
+    TDataReader& FReader;
+    std::vector<std::string> FValues;
+};
+
+// The item: hands out the scripted reader and writer; shared-destination flags as set.
+class TScriptItem : public IConvertLoopItem {
+public:
+    TScriptItem(TScriptReader* reader, TScriptWriter* writer) : FReader(reader), FWriter(writer) {}
+    void SetParts(TScriptReader* reader, TScriptWriter* writer) {
+        FReader = reader;
+        FWriter = writer;
+    }
+    void PrepareConvert() override { ++PrepareCount; }
+    void DoAfterDataReaderOpen() override { FBadFile.Init(FReader); }
+    int MaxErrorCount() const override { return ErrorsToAllow; }
+    TDataReader* DataReader() const override { return FReader; }
+    TDataWriter* DataWriter() const override { return FWriter; }
+    bool IsSharedDest() const override { return Shared; }
+    bool IsFirstItem() const override { return First; }
+    bool IsLastItem() const override { return Last; }
+    TBadFileCreator& BadFileCreator() override { return FBadFile; }
+
+    int ErrorsToAllow = 0;
+    bool Shared = false, First = false, Last = false;
+    int PrepareCount = 0;
+
+private:
+    TScriptReader* FReader;
+    TScriptWriter* FWriter;
+    TBadFileCreator FBadFile;
+};
+
+// Collects what is logged on "Global" while it lives.
+class TCapturedLog : public TLogAppender {
+public:
+    TCapturedLog() : TLogAppender(llDebug) { TLog::Global().AddAppender(this); }
+    ~TCapturedLog() override { TLog::Global().RemoveAppender(this); }
+    void Append(const std::string& text) override { Lines.push_back(text); }
+    int CountContaining(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : Lines) n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> Lines;
+};
+
+}  // namespace verrandel::test
