@@ -187,18 +187,29 @@ TEST_F(SessionFileTest, EachConversionTypeWritesItsGoldenFileAndReadsItBack) {
 
 TEST_F(SessionFileTest, EditingTheLoadTypeMakesALoadedSessionModified) {
     const fs::path file = Dir / "edit.uld";
-    WriteBytes(file, Golden("table.uld"));
+    const auto built = TableSession();
+    dynamic_cast<TTableDestOptions&>(built->DestSetOptions().Inner()).DestTableOptions().LoadType = "Append";
+    EXPECT_TRUE(built->IsModified()) << "a session without a file";
+    EXPECT_FALSE(built->IsBlank());
+    EXPECT_EQ(built->GetCaption(), built->GetDescription());
+    const std::string description = built->GetDescription();
+    EXPECT_EQ(description.rfind("From : DB: ", 0), 0u) << description;
+    EXPECT_NE(description.find(", Table: " + SourceSchema + ".people\r\nTo : DB: "), std::string::npos);
+    const std::string destEnd = ", Table: " + DestSchema + ".people_copy";
+    ASSERT_GT(description.size(), destEnd.size());
+    EXPECT_EQ(description.substr(description.size() - destEnd.size()), destEnd);
+    built->SaveToFile(file.string());
+
     const auto loaded = Factory.OpenSession(file.string());
     auto& session = dynamic_cast<TConvertSession&>(*loaded);
     EXPECT_FALSE(session.IsModified());
     auto& dest = dynamic_cast<TTableDestOptions&>(session.DestSetOptions().Inner());
-    EXPECT_EQ(dest.DestTableOptions().LoadType, "Update");
-    dest.DestTableOptions().LoadType = "Append";
-    EXPECT_TRUE(session.IsModified());
+    EXPECT_EQ(dest.DestTableOptions().LoadType, "Append");
     dest.DestTableOptions().LoadType = "Replace";
     EXPECT_TRUE(session.IsModified());
     session.SaveToFile(file.string());
     EXPECT_FALSE(session.IsModified());
+    EXPECT_TRUE(built->IsModified()) << "the first session now differs from the file";
 }
 
 TEST_F(SessionFileTest, SavingOverAFileKeepsThePreviousVersionAsBackup) {
