@@ -127,6 +127,11 @@ void TQuerySourceOptions::LoadTableStruct() {
         throw EVerrandelError("TQuerySourceOptions: the structure record is no database structure");
     }
     record->FetchFieldNamesAndTypes(GetExecSql());
+    // As for a table: the record lists the columns the reader delivers, not every column of the
+    // query (a writer that takes its columns from the record would otherwise misalign values).
+    if (!AllColumnNames.empty()) {
+        record->SetFieldNames(GetSelectedColumnNames());
+    }
 }
 
 std::string TQuerySourceOptions::GetSourceName() const {

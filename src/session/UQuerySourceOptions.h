@@ -41,7 +41,8 @@ public:
     std::unique_ptr<TDataReader> CreateDataReader() override;
     // Kind "Query", SQL = GetExecSql.
     void ConfigReaderForConvert() override;
-    // Names and field types from the result columns of the query.
+    // Names and field types from the result columns of the query; then, once the columns are
+    // known, restricted to the selected columns.
     void LoadTableStruct() override;
     // The query text when shorter than 85 characters, else its first 80 characters + " ...".
     std::string GetSourceName() const override;

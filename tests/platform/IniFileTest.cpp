@@ -67,6 +67,18 @@ TEST(IniFile, ReadsWithProfileSemantics) {
     EXPECT_TRUE(ini.SectionExists("SOURCEDB"));
 }
 
+TEST(IniFile, RawReadKeepsEnclosingQuotesButNotTheBlanksAround) {
+    const auto dir = test::ScratchDir("ini_raw");
+    WriteBytes(dir / "s.ini", "[Load]\r\nItems=  \"a b\",\"c d\"  \r\nSingle='x'\r\nEq=a=b\r\n");
+    const TIniFile ini(dir / "s.ini");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Items", "\"a b\",\"c d\""}, {"Single", "'x'"}, {"Eq", "a=b"}, {"Missing", "<default>"}};
+    for (const auto& [key, expected] : cases) {
+        EXPECT_EQ(ini.ReadRawString("load", key, "<default>"), expected) << key;
+    }
+    EXPECT_EQ(ini.ReadString("Load", "Items", ""), "a b\",\"c d");
+}
+
 TEST(IniFile, IntegersAndBooleans) {
     const auto dir = test::ScratchDir("ini_numbers");
     WriteBytes(dir / "n.ini", "[S]\nA=200\nB=0x20\nC=abc\nD=-1\nE=1\nF=0\nG=True\n");

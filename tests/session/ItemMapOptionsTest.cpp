@@ -141,6 +141,18 @@ TEST(NToNItemMap, LoadNeedsATableMap) {
     EXPECT_EQ(map->Items(), (TItemMapItems{{true, "A", "a_copy"}}));
 }
 
+TEST(NToNItemMap, ColumnHalvesMustFitTheirRoles) {
+    try {
+        TNToNItemMapOptions map(std::make_unique<TTableItemMapDestColumnOptions>(),
+                                std::make_unique<TTableItemMapDestColumnOptions>());
+        FAIL();
+    } catch (const EVerrandelError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Cast Error: TDataConvertModel to TItemMapSourceColumnOptions, Real type: "
+                     "TTableItemMapDestColumnOptions");
+    }
+}
+
 TEST(FieldsMapStringTranslator, TextFollowsTakenColumnsBothWays) {
     TFakeSourceOptions source;
     source.AllColumnNames = {"A", "B", "C", "D"};

@@ -208,6 +208,8 @@ TEST_F(SourceOptionsDB, QuerySourceRunsWithoutItsTrailingSemicolon) {
     const TFirstRow row = ReadFirstRow(*part.DataReader());
     EXPECT_EQ(row.Names, (std::vector<std::string>{"c", "b"}));
     EXPECT_EQ(row.Values, (std::vector<std::string>{"10", "b1"}));
+    EXPECT_EQ(part.TableStruct().FieldNames, (std::vector<std::string>{"c", "b"}));
+    EXPECT_EQ(part.TableStruct().AllFieldNames, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(SourceOptionsDB, SelectItemReAimsTheInnerTable) {
