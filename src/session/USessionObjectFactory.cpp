@@ -4,6 +4,7 @@
 
 #include "app/UGlobals.h"
 #include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
 #include "engine/UOutputer.h"
 #include "engine/USessionExecutor.h"
 #include "platform/UErrors.h"
@@ -73,8 +74,7 @@ std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::OpenSession(const st
 }
 
 std::unique_ptr<TSessionExecutor> TConvertSessionObjectFactory::NewExecutor() {
-    throw EVerrandelError(
-        "TConvertSessionObjectFactory.NewExecutor: the conversion session executor is not available.");
+    return std::make_unique<TConvertSessionExecutor>();
 }
 
 std::unique_ptr<TOutputer> TConvertSessionObjectFactory::NewOutputer(const std::string& logFileName) {

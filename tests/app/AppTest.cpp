@@ -11,6 +11,7 @@
 #include "platform/UErrors.h"
 #include "platform/ULocale.h"
 #include "platform/UTextFile.h"
+#include "session/USessionObjectFactory.h"
 #include "support/TestEnv.h"
 
 using namespace verrandel;
@@ -133,8 +134,9 @@ TEST_F(AppTest, GlobalStoresAreFilledAtStartAndClearedAtEnd) {
         EXPECT_TRUE(GUseStandardDateTimeText);
         EXPECT_EQ(app.SourceDBType(), "Oracle");
         EXPECT_EQ(app.DestDBType(), "Mysql");
-        // Classes that later layers provide are absent: the stores hold null.
-        EXPECT_EQ(GSessionObjectFactory, nullptr);
+        ASSERT_NE(app.SessionObjectFactory(), nullptr);
+        EXPECT_EQ(GSessionObjectFactory, app.SessionObjectFactory());
+        EXPECT_NE(dynamic_cast<TDBToDBSessionObjectFactory*>(GSessionObjectFactory), nullptr);
         ASSERT_NE(app.SourceDBObjectFactory(), nullptr);
         EXPECT_EQ(GSourceDBObjectFactory, app.SourceDBObjectFactory());
         EXPECT_EQ(GDestDBObjectFactory, app.DestDBObjectFactory());
@@ -148,6 +150,7 @@ TEST_F(AppTest, GlobalStoresAreFilledAtStartAndClearedAtEnd) {
     }
     EXPECT_EQ(GApplication, nullptr);
     EXPECT_EQ(GSourceDBObjectFactory, nullptr);
+    EXPECT_EQ(GSessionObjectFactory, nullptr);
 }
 
 TEST_F(AppTest, ShortTypeCodesAreExpanded) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
 #include "engine/UOutputer.h"
 #include "platform/UErrors.h"
 #include "session/SessionTestEnv.h"
@@ -201,11 +202,12 @@ TEST_F(SessionFactoryTest, InvalidShapeAndKindsAreRefused) {
     EXPECT_EQ(Factory.NewItemMapDestColumnOptions("TableSet")->ClassName(), "TTableItemMapDestColumnOptions");
 }
 
-TEST_F(SessionFactoryTest, SetWordsAndOutputer) {
+TEST_F(SessionFactoryTest, SetWordsExecutorAndOutputer) {
     EXPECT_EQ(TConvertSessionObjectFactory::GetSetItemsWord("TableSet"), "tables");
     EXPECT_EQ(TConvertSessionObjectFactory::GetSetItemsWord("MongoCollectionSet"), "collections");
     EXPECT_EQ(TConvertSessionObjectFactory::GetSetItemsWord("Table"), "files");
 
+    EXPECT_NE(dynamic_cast<TConvertSessionExecutor*>(Factory.NewExecutor().get()), nullptr);
     const auto outputer = Factory.NewOutputer("/tmp/run.log");
     ASSERT_NE(dynamic_cast<TLogConvertOutputer*>(outputer.get()), nullptr);
     EXPECT_EQ(outputer->LogFile(), "/tmp/run.log");
