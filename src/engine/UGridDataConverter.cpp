@@ -78,6 +78,7 @@ void TGridDataConverter::StartConvert() {
             FDataWriter->BeforeWork();
         }
         FWriterStarted = true;
+        FSharedWriterOpen = FConvertItem->IsSharedDest();
         Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
         if (!IsTotalUnknown() && FStatus.TotalRecords() > 0) {
             FDataReader->GotoIndex(1);
@@ -92,6 +93,7 @@ void TGridDataConverter::StartConvert() {
 void TGridDataConverter::FinishWriter() {
     Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
     FWriterStarted = false;
+    FSharedWriterOpen = false;
     try {
         FDataWriter->AfterWork();
     } catch (const EWriteRowsFailed& e) {
@@ -99,7 +101,7 @@ void TGridDataConverter::FinishWriter() {
         const int64_t failed = FailedRowsOf(e);
         FStatus.AddErrorRecords(failed);
         FStatus.SetConvertedRecords(std::max<int64_t>(0, FStatus.ConvertedRecords() - failed));
-        if (FDataWriter->HasBatchBadData()) {
+        if (FDataWriter->HasBatchBadData() && FBadFileCreator != nullptr) {
             try {
                 FBadFileCreator->WriteText(FDataWriter->GetBadData());
             } catch (const std::exception& badFile) {
@@ -149,7 +151,14 @@ void TGridDataConverter::EndConvert() {
 }
 
 void TGridDataConverter::AbortConvert() {
-    // Rows the writer still holds are sent (or reported as failed) before the item ends.
+    // Rows the writer still holds are sent (or reported as failed) before the item ends. The last
+    // item of a shared destination ends the writer the earlier items started, also when it broke
+    // off before starting itself.
+    if (!FWriterStarted && FSharedWriterOpen && FConvertItem != nullptr && FConvertItem->IsSharedDest() &&
+        FConvertItem->IsLastItem()) {
+        FDataWriter = FConvertItem->DataWriter();
+        FWriterStarted = FDataWriter != nullptr;
+    }
     if (!FWriterStarted || FDataWriter == nullptr || !WriterEndsHere()) {
         return;
     }

@@ -83,8 +83,9 @@ private:
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;
-    bool FWriterStarted = false;   // BeforeWork done (or inherited from the shared destination)
-    bool FWriteCapLogged = false;  // the "Error Count>20" line was written for this item
+    bool FWriterStarted = false;     // BeforeWork done (or inherited from the shared destination)
+    bool FSharedWriterOpen = false;  // a shared destination's writer is started and not yet ended
+    bool FWriteCapLogged = false;    // the "Error Count>20" line was written for this item
 };
 
 }  // namespace verrandel

@@ -67,5 +67,47 @@ TEST_F(ExecutorDBTest, OneTablePrintsStartItsLinesTotalAndEndWithoutSummary) {
     EXPECT_EQ(DestRows("EMP"), 3);
 }
 
+TEST_F(ExecutorDBTest, ThreeTablesWithTheSecondFailing) {
+    MakeTable("A1", 2);
+    MakeTable("C3", 4);
+    const auto lines =
+        Run("ula",
+            "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\nSourceSchema=" +
+                SourceSchema +
+                "\r\nShowViews=0\r\nSelectedItems=A1,B2,C3\r\nMapColumns=\r\nDestSchema=" + DestSchema +
+                "\r\nLoadType=Append\r\nTableMaps=True;A1;A1|True;B2;B2|True;C3;C3\r\nFieldsMaps=A1=True;ID;"
+                "ID;;False|True;NAME;NAME;;False,B2=True;ID;ID;;False|True;NAME;NAME;;False,C3=True;ID;ID;;"
+                "False|True;NAME;NAME;;False\r\n",
+            false);
+    const auto summary = After(lines, "End Convert");
+    ASSERT_EQ(summary.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(summary.begin(), summary.begin() + 5),
+              (std::vector<std::string>{"Total 3 tables", "Converted 3 tables", "Succeeded 2 tables",
+                                        "Failed (partly) 1 tables", "Failed (partly) tables:"}));
+    EXPECT_NE(summary[5].find("Table: " + SourceSchema + ".B2"), std::string::npos) << summary[5];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Total Convert Records: 6"), lines.end());
+    EXPECT_EQ(DestRows("A1"), 2);
+    EXPECT_EQ(DestRows("C3"), 4);
+}
+
+TEST_F(ExecutorDBTest, StructOnlyCopiesNoRowsAndEveryTableSucceeds) {
+    MakeTable("A1", 2);
+    MakeTable("B2", 1);
+    const auto lines =
+        Run("ula",
+            "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\nSourceSchema=" +
+                SourceSchema +
+                "\r\nShowViews=0\r\nSelectedItems=A1,B2\r\nMapColumns=\r\nDestSchema=" + DestSchema +
+                "\r\nLoadType=Struct "
+                "Only\r\nTableMaps=True;A1;A1|True;B2;B2\r\nFieldsMaps=A1=True;ID;ID;;False|True;NAME;NAME;;"
+                "False,B2=True;ID;ID;;False|True;NAME;NAME;;False\r\n",
+            true);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Total Convert Records: 0"), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(After(lines, "End Convert"),
+              (std::vector<std::string>{"Total 2 tables", "Converted 2 tables", "Succeeded 2 tables",
+                                        "Failed (partly) 0 tables"}));
+}
+
 }  // namespace
 }  // namespace verrandel::test

@@ -12,6 +12,7 @@
 #include "app/ULogAppender.h"
 #include "engine/UBadFileCreator.h"
 #include "engine/UGridDataConverter.h"
+#include "platform/UErrors.h"
 #include "reading/UDataReader.h"
 #include "writing/UDataWriter.h"
 
@@ -117,7 +118,11 @@ public:
         FReader = reader;
         FWriter = writer;
     }
-    void PrepareConvert() override { ++PrepareCount; }
+    void PrepareConvert() override {
+        ++PrepareCount;
+        if (!PrepareError.empty())
+            throw EVerrandelError(PrepareError);
+    }
     void DoAfterDataReaderOpen() override { FBadFile.Init(FReader); }
     int MaxErrorCount() const override { return ErrorsToAllow; }
     TDataReader* DataReader() const override { return FReader; }
@@ -130,6 +135,7 @@ public:
     int ErrorsToAllow = 0;
     bool Shared = false, First = false, Last = false;
     int PrepareCount = 0;
+    std::string PrepareError;  // PrepareConvert raises it when set
 
 private:
     TScriptReader* FReader;

@@ -305,6 +305,18 @@ TEST(RecordLoop, SharedDestinationStartsAtTheFirstItemAndEndsAtTheLast) {
         EXPECT_EQ(loop.Writer.AfterWorkCount, i.ExpectedAfter);
     }
     EXPECT_EQ(loop.Writer.Written.size(), 9u);
+
+    // The last item breaks off while being prepared: the writer the first item started still ends.
+    TLoop broken(3, -2, "loop_shared_broken");
+    broken.Item.Shared = true;
+    broken.Item.First = true;
+    broken.Converter.Execute();
+    broken.Item.First = false;
+    broken.Item.Last = true;
+    broken.Item.PrepareError = "ORA-00942: table or view does not exist";
+    EXPECT_THROW(broken.Converter.Execute(), EVerrandelError);
+    EXPECT_EQ(broken.Writer.BeforeWorkCount, 1);
+    EXPECT_EQ(broken.Writer.AfterWorkCount, 1);
 }
 
 TEST(RecordLoop, FailedBatchesCountTheirRowsAndWriteTheirBadData) {
