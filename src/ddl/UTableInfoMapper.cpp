@@ -105,7 +105,13 @@ void TTableInfoMapper::ConvertTableInfo(TTableInfo& info, const std::string& sou
 
     for (const std::string& column : NamesOf(info.DefaultValues)) {
         const std::string before = info.DefaultValues.Value(column);
-        const std::string after = SimplifyDefaultValue(before);
+        std::string after = SimplifyDefaultValue(before);
+        // Between databases of one kind DEFAULT NULL is no default: MariaDB's catalog reports a
+        // column without default that way, and the created table would take the text NULL for a
+        // literal value. (Across kinds the destination rules below decide.)
+        if (sameKeys && SameText(after, "null") && !Trim(before).starts_with("'")) {
+            after.clear();
+        }
         ddl_log::Debug("TTableInfoMapper.SimplifyDefaultValue: " + before + " => " + after);
         info.DefaultValues.SetValue(column, after);
     }

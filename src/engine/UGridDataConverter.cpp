@@ -212,15 +212,22 @@ void TGridDataConverter::ConvertOneRecord() {
     FDataWriter->StartRecord();
     for (int i = 0; i < FColumnCount; ++i) {
         std::string value;
+        bool isNull = false;
         try {
             value = FDataReader->FilteredValue(i);
+            isNull = value.empty() && FDataReader->IsNull(i);
         } catch (const std::exception& e) {
             Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(i) + ")");
             ReadError(e);
             return;
         }
         try {
-            FDataWriter->SetValue(static_cast<size_t>(i), value);
+            // A NULL reaches the writer as NULL, not as an empty text.
+            if (isNull) {
+                FDataWriter->SetNull(static_cast<size_t>(i));
+            } else {
+                FDataWriter->SetValue(static_cast<size_t>(i), value);
+            }
         } catch (const std::exception& e) {
             Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(i) + ")");
             SetValueError(e, i, value);

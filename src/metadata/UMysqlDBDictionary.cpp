@@ -29,7 +29,7 @@ TCatalogStatement TMysqlDBDictionary::FieldTypesStatement(const std::string& sch
 TCatalogStatement TMysqlDBDictionary::ColumnsStatement(const std::string& schema, const std::string& table) {
     return WithNames(
         "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
-        "NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA FROM INFORMATION_SCHEMA.COLUMNS "
+        "NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS "
         "WHERE TABLE_SCHEMA=:SCHEMA_NAME and TABLE_NAME =:TABLE_NAME order by ORDINAL_POSITION",
         schema, table);
 }
@@ -87,6 +87,12 @@ void TMysqlDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTable
             type.append(CatalogField(row, "NUMERIC_SCALE")).append(")");
         } else if (type == "char" || type == "varchar" || type == "enum" || type == "varbinary") {
             type.append("(").append(CatalogField(row, "CHARACTER_MAXIMUM_LENGTH")).append(")");
+        } else if (type == "datetime" || type == "timestamp" || type == "time") {
+            // Fractional seconds: without the precision a created copy would drop them.
+            const std::string precision = CatalogField(row, "DATETIME_PRECISION");
+            if (!precision.empty() && precision != "0") {
+                type.append("(").append(precision).append(")");
+            }
         }
         info.FieldNames.push_back(name);
         info.FieldTypes.SetValue(name, type);

@@ -33,6 +33,9 @@ public:
     virtual std::string GetValue(int index) = 0;
     // The value as the engine passes it on; here: GetValue.
     virtual std::string FilteredValue(int index);
+    // The column's value is SQL NULL (its text is ""). Sources without NULLs answer false, so an
+    // empty text then stays an empty text.
+    virtual bool IsNull(int /*index*/) { return false; }
     // Total rows; -1 when they could not be counted.
     virtual int64_t GetRecordCount() = 0;
     virtual int GetFieldCount() = 0;

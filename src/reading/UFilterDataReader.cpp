@@ -55,6 +55,11 @@ std::string TPartColumnDataReader::FilteredValue(int index) {
     return column == -1 ? std::string() : FInner->FilteredValue(column);
 }
 
+bool TPartColumnDataReader::IsNull(int index) {
+    const int column = InnerColumn(index);
+    return column == -1 || FInner->IsNull(column);
+}
+
 TPartColumnDataReader& TPartColumnDataReaderAdapter::MakeReader(TDataReader* inner,
                                                                 const std::vector<std::string>& columnMap) {
     FReader.reset();

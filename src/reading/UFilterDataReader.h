@@ -31,6 +31,7 @@ public:
     std::string GetFieldName(int index) override { return FInner->GetFieldName(index); }
     std::string GetValue(int index) override { return FInner->GetValue(index); }
     std::string FilteredValue(int index) override { return FInner->FilteredValue(index); }
+    bool IsNull(int index) override { return FInner->IsNull(index); }
     int64_t GetRecordCount() override { return FInner->GetRecordCount(); }
     int GetFieldCount() override { return FInner->GetFieldCount(); }
     std::string GetDesc() override { return FInner->GetDesc(); }
@@ -56,6 +57,8 @@ public:
     std::string GetFieldName(int index) override;
     std::string GetValue(int index) override;
     std::string FilteredValue(int index) override;
+    // A column that delivers nothing is NULL.
+    bool IsNull(int index) override;
 
 private:
     // The inner column of a column, -1 for a column that delivers nothing.

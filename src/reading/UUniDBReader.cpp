@@ -387,6 +387,10 @@ std::string TUniDBReader::GetValue(int index) {
     return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
 }
 
+bool TUniDBReader::IsNull(int index) {
+    return FQuery->Value(static_cast<size_t>(index)).IsNull;
+}
+
 std::string TUniDBReader::FilteredValue(int index) {
     const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
     const TFieldType type = Column(index).FieldType;

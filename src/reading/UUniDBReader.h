@@ -48,6 +48,7 @@ public:
     // As GetValue, except that binary large objects go to a file when LobOptions is a
     // TBlobUnloadOptions asking for separate files; the value is then the file's path.
     std::string FilteredValue(int index) override;
+    bool IsNull(int index) override;
 
     virtual void SetFetchRows(int rows);
     virtual int GetFetchRows() const;

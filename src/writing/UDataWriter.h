@@ -21,6 +21,8 @@ public:
     virtual void AfterWork() {}
     virtual void StartRecord() {}
     virtual void SetValue(size_t /*column*/, std::string_view /*value*/) {}
+    // The source value is SQL NULL; here: an empty text.
+    virtual void SetNull(size_t column) { SetValue(column, {}); }
     // Throws when the row (or, for batch methods, a batch) failed; EWriteRowsFailed names the
     // number of failed rows, GetBadData their values when HasBatchBadData.
     virtual void Write() {}

@@ -154,6 +154,10 @@ void TSqlWriter::SetValue(size_t column, std::string_view value) {
     FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
 }
 
+void TSqlWriter::SetNull(size_t column) {
+    FSqlCreator->ReplaceParamByValue(FCurrent, column, "null");
+}
+
 void TSqlWriter::Write() {
     FLine.clear();
     FTemplate.RenderTo(FCurrent, FLine);

@@ -85,6 +85,10 @@ void TUniDBWriter::SetValue(size_t column, std::string_view value) {
     FExecutor->SetValue(FRowCounter, column, value);
 }
 
+void TUniDBWriter::SetNull(size_t column) {
+    FExecutor->SetValue(FRowCounter, column, "null");
+}
+
 void TUniDBWriter::Write() {
     FExecutor->Write(FRowCounter);
     ++FRowCounter;

@@ -30,6 +30,8 @@ public:
     void BeforeWork() override;
     void AfterWork() override;
     void SetValue(size_t column, std::string_view value) override;
+    // Passed on as the null token "null", which every write method stores as NULL.
+    void SetNull(size_t column) override;
     void Write() override;
     bool HasBatchBadData() const override { return WriteMethod != "one_by_one"; }
     std::string GetBadData() const override;

@@ -73,7 +73,7 @@ TEST_F(OracleSessionRunTest, QueryFromOracleArrivesUnchangedInMariaDB) {
     std::string expected;
     for (int i = 1; i <= kRows; ++i) {
         const std::string name = i % 3 == 0 ? "O'Brien \"" + std::to_string(i) + "\"" : "Zoë ☕ " + std::to_string(i);
-        const std::string amount = std::to_string(i) + "." + std::to_string(1000 + i % 1000).substr(1);
+        const std::string amount = std::to_string(i) + "." + std::to_string(1000 + i % 1000).substr(1) + "0";
         const std::string day = "2021-03-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1);
         const std::string booked = day + " 10:20:30";
         const std::string stamp = day + " 01:02:03." + std::to_string(100000 + i);  // six fraction digits
@@ -89,7 +89,7 @@ TEST_F(OracleSessionRunTest, QueryFromOracleArrivesUnchangedInMariaDB) {
                     (nullNote ? "<null>" : note) + "\n";
     }
     // Statements are routed by the text they contain, first match first: the count, then the rows.
-    fixture += "route\tcount(1)\tORDER_COUNT\nroute\tORDERS\tORDERS\n";
+    fixture += "route\tcount(\tORDER_COUNT\nroute\tORDERS\tORDERS\n";
     std::ofstream(FHome / "fixture.txt", std::ios::binary) << fixture;
 
     Connection.ExecSQL(

@@ -253,7 +253,11 @@ TEST_F(SessionRunTest, UpdateStopsAfterTheErrorAllowanceAndTheBadFileHoldsTheFai
     while (!lines.empty() && lines.back().empty()) {
         lines.pop_back();
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"\xEF\xBB\xBF\"1\",\"x1\"", "\"3\",\"x3\"", "\"5\",\"x5\"",
+    std::ifstream raw(BadFile("src"), std::ios::binary);
+    std::string bom(3, '\0');
+    raw.read(bom.data(), 3);
+    EXPECT_EQ(bom, "\xEF\xBB\xBF") << "the bad file is UTF-8 with a byte-order mark";
+    EXPECT_EQ(lines, (std::vector<std::string>{"\"1\",\"x1\"", "\"3\",\"x3\"", "\"5\",\"x5\"",
                                                "\"7\",\"x7\"", "\"9\",\"x9\"", "\"11\",\"x11\""}));
 }
 
@@ -270,7 +274,7 @@ TEST_F(SessionRunTest, AppendPutsExactlyTheFailedRowsOfSeveralBatchesInTheBadFil
     // One line per failed row, whatever form the batch writer gives it.
     std::vector<std::string> lines;
     for (const std::string& line : SplitLines(ReadTextFile(BadFile("src")))) {
-        if (!line.empty() && line != "\xEF\xBB\xBF") {
+        if (!line.empty()) {
             lines.push_back(line);
         }
     }

@@ -141,5 +141,16 @@ TEST(TableInfoMapper, DictionaryErrorsPropagate) {
     }
 }
 
+TEST(TableInfoMapper, DefaultNullIsNoDefaultButTheTextNullStays) {
+    // MariaDB's catalog reports a nullable column without default as the text NULL.
+    for (const char* dest : {"Mysql", "MySQL"}) {
+        TTableInfo info = MakeTable("", "t", {{"amount", "decimal(18,4)", "NULL"}, {"code", "varchar(10)", "'NULL'"}});
+        TTableInfoMapper mapper;
+        mapper.ConvertTableInfo(info, "Mysql", dest);
+        EXPECT_FALSE(info.DefaultValues.Contains("amount")) << dest;
+        EXPECT_EQ(info.DefaultValues.Value("code"), "NULL") << dest << ": a quoted text stays a value";
+    }
+}
+
 }  // namespace
 }  // namespace verrandel

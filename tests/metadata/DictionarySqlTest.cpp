@@ -188,7 +188,7 @@ TEST(MysqlDictionarySql, CatalogStatementsBindNames) {
         {TMysqlDBDictionary::ColumnsStatement("shop", "orders"),
          "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
          "NUMERIC_PRECISION, "
-         "NUMERIC_SCALE, EXTRA FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:SCHEMA_NAME and "
+         "NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:SCHEMA_NAME and "
          "TABLE_NAME "
          "=:TABLE_NAME order by ORDINAL_POSITION"},
         {TMysqlDBDictionary::IndexesStatement("shop", "orders"),

@@ -85,8 +85,8 @@ TEST_F(MysqlDictionary, TableInfoOfTheUsualTypesDefaultsAndKeys) {
                                        {"t", "text"},          {"mt", "mediumtext"},
                                        {"lt", "longtext"},     {"bl", "blob"},
                                        {"mb", "mediumblob"},   {"dt", "date"},
-                                       {"tm", "time"},         {"dtm", "datetime"},
-                                       {"ts", "timestamp"},    {"kind", "enum(5)"},
+                                       {"tm", "time(3)"},      {"dtm", "datetime(6)"},
+                                       {"ts", "timestamp(3)"},    {"kind", "enum(5)"},
                                        {"js", "longtext"},     {"flags", "bit"},
                                        {"vb", "varbinary(16)"}});
     EXPECT_EQ(Text(info->FieldTypes), Text(types));
