@@ -3,6 +3,9 @@
 // the previous file, keys and sections of other writers kept, older key names, the type taken
 // from the extension, and a save that never leaves a half-written file.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -56,7 +59,22 @@ protected:
         ExecSource("INSERT INTO people VALUES (1,'Ann','1990-01-02'),(2,'Bob','1991-02-03')");
         ExecDest("CREATE TABLE people_copy (id INT PRIMARY KEY, name VARCHAR(40), born DATE)");
         Dir = ScratchDir(UniqueName("session_files"));
+        // Recent lists live in the user's settings: test programs running side by side must not
+        // share them.
+        if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {
+            FPreviousConfigHome = previous;
+        }
+        setenv("XDG_CONFIG_HOME", ScratchDir(UniqueName("session_files_config")).c_str(), 1);
     }
+    void TearDown() override {
+        if (FPreviousConfigHome) {
+            setenv("XDG_CONFIG_HOME", FPreviousConfigHome->c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        SessionDBTest::TearDown();
+    }
+    std::optional<std::string> FPreviousConfigHome;
 
     // A golden session file with the test's schema names in place of @SRC@ and @DST@.
     std::string Golden(const std::string& name) const {
