@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dac/UUniConnection.h"
@@ -70,9 +71,40 @@ const char* kCreate =
     "(ID int PRIMARY KEY, BIG bigint, AMOUNT decimal(18,4), NAME varchar(100), WHEN_AT datetime(6), "
     "NOTE text, N int NULL) CHARACTER SET utf8mb4";
 
+std::string Scalar(MYSQL* m, const std::string& sql) {
+    Run(m, sql);
+    std::string value;
+    if (MYSQL_RES* result = mysql_store_result(m)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result))
+            value = row[mysql_num_fields(result) - 1] ? row[mysql_num_fields(result) - 1] : "";
+        mysql_free_result(result);
+    }
+    return value;
+}
+
+// Waits (at most a minute) until the server has written the pages an earlier run left dirty,
+// so no run pays for the flushing of the one before it.
+void Quiesce(MYSQL* m) {
+    const std::string old = Scalar(m, "SELECT @@GLOBAL.innodb_max_dirty_pages_pct");
+    Run(m, "SET GLOBAL innodb_max_dirty_pages_pct = 0");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until &&
+           std::stoll(Scalar(m, "SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_pages_dirty'")) > 16)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Run(m, "SET GLOBAL innodb_max_dirty_pages_pct = " + old);
+}
+
+// Drops the tables of earlier runs first, so every run writes with the same buffer pool room.
 std::string FreshTable(MYSQL* m, const std::string& name) {
-    Run(m, "DROP TABLE IF EXISTS `" + name + "`");
+    Run(m, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    std::vector<std::string> tables;
+    if (MYSQL_RES* result = mysql_store_result(m)) {
+        while (MYSQL_ROW row = mysql_fetch_row(result)) tables.emplace_back(row[0]);
+        mysql_free_result(result);
+    }
+    for (const std::string& table : tables) Run(m, "DROP TABLE IF EXISTS `" + table + "`");
     Run(m, "CREATE TABLE `" + name + "` " + kCreate);
+    Quiesce(m);
     return name;
 }
 

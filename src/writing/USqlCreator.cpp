@@ -464,39 +464,68 @@ std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
 }
 
 TColumnLiteral TSqlCreator::LiteralValue(size_t column, std::string_view value) {
+    TColumnLiteral literal;
+    LiteralValueTo(column, value, literal);
+    return literal;
+}
+
+void TSqlCreator::QuotedLiteralTo(std::string_view text, std::string& out) {
+    FScratch.assign(text);
+    out.assign(1, '\'');
+    out += FHelper->EscapeString(FScratch);
+    out += '\'';
+}
+
+void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnLiteral& out) {
     const TColumn& c = FColumns.at(column);
     const std::string_view v = IsNullValue(column, value) ? std::string_view("null") : value;
+    out.WholeExpression = false;
     switch (c.Class) {
         case TClass::Date: {
             const std::string text = ReplaceLineBreaks(v);
             const std::string r = LowerCase(Trim(text));
-            if (IsEmptyDate(r))
-                return {"null", true};
-            if (!FCurrentDateKeyword.empty() && r == FCurrentDateKeyword)
-                return {r, true};
-            return {"'" + FHelper->EscapeString(ConvertDate(column, text)) + "'", false};
+            if (IsEmptyDate(r)) {
+                out.Text.assign("null");
+                out.WholeExpression = true;
+                return;
+            }
+            if (!FCurrentDateKeyword.empty() && r == FCurrentDateKeyword) {
+                out.Text.assign(r);
+                out.WholeExpression = true;
+                return;
+            }
+            QuotedLiteralTo(ConvertDate(column, text), out.Text);
+            return;
         }
         case TClass::Number:
             if (c.FieldType == TFieldType::ftBoolean)
                 break;
-            return {NumberLiteral(column, v), false};
+            out.Text = NumberLiteral(column, v);
+            return;
         default:
             break;
     }
     if (c.FieldType == TFieldType::ftBoolean) {
-        if (Trim(v).empty())
-            return {"null", false};
+        if (Trim(v).empty()) {
+            out.Text.assign("null");
+            return;
+        }
         const std::string number = ParseNumber(column, Trim(v), "SQL");
         if (!IsPlainNumber(number))
             throw EConvertError("'" + std::string(v) + "' is not a valid boolean");
         const bool truth = std::strtod(number.c_str(), nullptr) != 0;
-        if (FPostgres)
-            return {truth ? "True" : "False", false};
-        return {truth ? "1" : "0", false};
+        if (FPostgres) {
+            out.Text.assign(truth ? "True" : "False");
+        } else {
+            out.Text.assign(1, truth ? '1' : '0');
+        }
+        return;
     }
-    if (v == "null")
-        return {"null", false};
-    return {"'" + FHelper->EscapeString(std::string(v)) + "'", false};
+    if (v == "null") {
+        out.Text.assign("null");
+        return;
+    }
+    QuotedLiteralTo(v, out.Text);
 }
 
 void TSqlCreator::SetNumberFieldTypes(const std::map<std::string, TFieldType>& fieldTypes) {
