@@ -5,6 +5,7 @@
 
 #include "app/ULog.h"
 #include "formats/UDateTime.h"
+#include "formats/UFormatText.h"
 #include "platform/UStrUtils.h"
 #include "reading/UTableStruct.h"
 
@@ -454,12 +455,21 @@ void TSqlCreator::ClearDateFormats() {
 }
 
 std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
-    std::string v = ReplaceLineBreaks(value);
-    const std::string r = LowerCase(Trim(v));
-    if (r.find('(') != std::string::npos)
-        v = InsideParentheses(v);
-    if (r == "null" || r == "n/a" || r == "na" || r == "nan" || r.empty() || r == "-" || r == "--")
+    // Copies only when line breaks must become blanks or the number stands in parentheses.
+    std::string copy;
+    std::string_view v = value;
+    if (v.find_first_of("\r\n") != std::string_view::npos) {
+        copy = ReplaceLineBreaks(v);
+        v = copy;
+    }
+    const std::string_view r = formats::Trim(v);
+    if (r.empty() || r == "-" || r == "--" || SameText(r, "null") || SameText(r, "n/a") ||
+        SameText(r, "na") || SameText(r, "nan"))
         return "null";
+    if (r.find('(') != std::string_view::npos) {
+        copy = InsideParentheses(std::string(v));
+        v = copy;
+    }
     return ExactNumber(column, v, "SQL");
 }
 
@@ -482,15 +492,23 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
     out.WholeExpression = false;
     switch (c.Class) {
         case TClass::Date: {
-            const std::string text = ReplaceLineBreaks(v);
-            const std::string r = LowerCase(Trim(text));
-            if (IsEmptyDate(r)) {
+            // Line breaks count as blanks; the value is copied only when it has some.
+            std::string copy;
+            std::string_view text = v;
+            if (text.find_first_of("\r\n") != std::string_view::npos) {
+                copy = ReplaceLineBreaks(text);
+                text = copy;
+            }
+            // Case matters to neither test: the only empty-date texts with letters are "null"
+            // and "N/A", and the current-date keyword is kept in lower case.
+            const std::string_view r = formats::Trim(text);
+            if (IsEmptyDate(r) || SameText(r, "null")) {
                 out.Text.assign("null");
                 out.WholeExpression = true;
                 return;
             }
-            if (!FCurrentDateKeyword.empty() && r == FCurrentDateKeyword) {
-                out.Text.assign(r);
+            if (!FCurrentDateKeyword.empty() && SameText(r, FCurrentDateKeyword)) {
+                out.Text.assign(FCurrentDateKeyword);
                 out.WholeExpression = true;
                 return;
             }
