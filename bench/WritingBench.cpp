@@ -1,8 +1,9 @@
 // Rows per second written into MariaDB through each write executor, against a bare loop that
 // sends the same rows the same way straight through MariaDB Connector/C (no layer of ours).
 // Needs a server: VERRANDEL_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD (scripts/mariadb-test-server).
-// Usage: bench_WritingBench [--rows=N] [benchmark options]; N defaults to 1,000,000 rows for the
-// batch executors; one_by_one and simple_upsert write N/10 rows (one round trip or two per row).
+// Usage: bench_WritingBench [--rows=N] [--ours-first] [benchmark options]; N defaults to
+// 1,000,000 rows for the batch executors; one_by_one and simple_upsert write N/10 rows (one
+// round trip or two per row).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <mysql.h>
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dac/UUniConnection.h"
@@ -70,9 +73,40 @@ const char* kCreate =
     "(ID int PRIMARY KEY, BIG bigint, AMOUNT decimal(18,4), NAME varchar(100), WHEN_AT datetime(6), "
     "NOTE text, N int NULL) CHARACTER SET utf8mb4";
 
+std::string Scalar(MYSQL* m, const std::string& sql) {
+    Run(m, sql);
+    std::string value;
+    if (MYSQL_RES* result = mysql_store_result(m)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result))
+            value = row[mysql_num_fields(result) - 1] ? row[mysql_num_fields(result) - 1] : "";
+        mysql_free_result(result);
+    }
+    return value;
+}
+
+// Waits (at most a minute) until the server has written the pages an earlier run left dirty,
+// so no run pays for the flushing of the one before it.
+void Quiesce(MYSQL* m) {
+    const std::string old = Scalar(m, "SELECT @@GLOBAL.innodb_max_dirty_pages_pct");
+    Run(m, "SET GLOBAL innodb_max_dirty_pages_pct = 0");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until &&
+           std::stoll(Scalar(m, "SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_pages_dirty'")) > 16)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Run(m, "SET GLOBAL innodb_max_dirty_pages_pct = " + old);
+}
+
+// Drops the tables of earlier runs first, so every run writes with the same buffer pool room.
 std::string FreshTable(MYSQL* m, const std::string& name) {
-    Run(m, "DROP TABLE IF EXISTS `" + name + "`");
+    Run(m, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    std::vector<std::string> tables;
+    if (MYSQL_RES* result = mysql_store_result(m)) {
+        while (MYSQL_ROW row = mysql_fetch_row(result)) tables.emplace_back(row[0]);
+        mysql_free_result(result);
+    }
+    for (const std::string& table : tables) Run(m, "DROP TABLE IF EXISTS `" + table + "`");
     Run(m, "CREATE TABLE `" + name + "` " + kCreate);
+    Quiesce(m);
     return name;
 }
 
@@ -157,30 +191,45 @@ std::string Escaped(MYSQL* m, const std::string& text) {
     return out;
 }
 
-std::string BareLiteralRow(MYSQL* m, const TRowText& r) {
-    return "(" + r.Id + "," + r.Big + "," + r.Amount + ",'" + Escaped(m, r.Name) + "','" + r.When + "'," +
+std::string BareLiteralRow(MYSQL* m, const TRowText& r, bool quoteWhen = true) {
+    const std::string when = quoteWhen ? "'" + r.When + "'" : r.When;
+    return "(" + r.Id + "," + r.Big + "," + r.Amount + ",'" + Escaped(m, r.Name) + "'," + when + "," +
            (r.Note == "null" ? std::string("null") : "'" + Escaped(m, r.Note) + "'") + "," +
            (r.N.empty() ? std::string("null") : r.N) + ")";
 }
 
-void BareValuesArray(benchmark::State& state) {
+// checked: the same protocol as the checked executor (one transaction chained from batch to
+// batch, warning count read from the answer, dates through str_to_date), to tell the cost of
+// the check from the cost of our layers.
+void BareValuesArray(benchmark::State& state, bool checked) {
     MYSQL* m = BareConnect();
+    const std::string name = checked ? "bare/values_array_checked" : "bare/values_array";
     for (auto _ : state) {
-        const std::string table = FreshTable(m, "bare_values");
+        const std::string table = FreshTable(m, checked ? "bare_values_checked" : "bare_values");
         const auto start = std::chrono::steady_clock::now();
         TRowText r;
         std::string sql;
-        const std::string head = "insert into `" + table + "` (ID,BIG,AMOUNT,NAME,WHEN_AT,NOTE,N) values ";
+        const std::string head = std::string(checked ? "insert ignore into `" : "insert into `") + table +
+                                 "` (ID,BIG,AMOUNT,NAME,WHEN_AT,NOTE,N) values ";
+        if (checked)
+            Run(m, "START TRANSACTION");
         for (int64_t i = 0; i < gRows; ++i) {
             MakeRow(i, r);
             sql += sql.empty() ? head : ",";
-            sql += BareLiteralRow(m, r);
+            if (checked)
+                r.When = "str_to_date('" + r.When + "','%Y-%m-%d %H:%i:%s.%f')";
+            sql += BareLiteralRow(m, r, !checked);
             if ((i + 1) % 100 == 0 || i + 1 == gRows) {
                 Run(m, sql);
                 sql.clear();
+                if (checked) {
+                    if (mysql_warning_count(m) != 0)
+                        throw std::runtime_error("unexpected warnings");
+                    Run(m, i + 1 == gRows ? "COMMIT" : "COMMIT AND CHAIN");
+                }
             }
         }
-        Report(state, "bare/values_array", gRows,
+        Report(state, name, gRows,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     mysql_close(m);
@@ -352,6 +401,10 @@ void BareLoader(benchmark::State& state) {
     mysql_close(m);
 }
 
+// Each method runs its bare loop first and ours second, or with --ours-first the other way
+// round: runs of both orders show how much the order itself moves a ratio.
+bool gOursFirst = false;
+
 void Register() {
     auto add = [](const std::string& name, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
@@ -359,16 +412,26 @@ void Register() {
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
     };
-    add("bare/values_array", BareValuesArray);
-    add("ours/values_array", [](benchmark::State& s) { Ours(s, "values_array", gRows); });
-    add("bare/batch_operate", BareBatchOperate);
-    add("ours/batch_operate", [](benchmark::State& s) { Ours(s, "batch_operate", gRows); });
-    add("bare/loader", BareLoader);
-    add("ours/loader", [](benchmark::State& s) { Ours(s, "loader", gRows); });
-    add("bare/one_by_one", [](benchmark::State& s) { BareOneByOne(s, false); });
-    add("ours/one_by_one", [](benchmark::State& s) { Ours(s, "one_by_one", gRows / 10); });
-    add("bare/simple_upsert", [](benchmark::State& s) { BareOneByOne(s, true); });
-    add("ours/simple_upsert", [](benchmark::State& s) { Ours(s, "simple_upsert", gRows / 10); });
+    using TFn = std::function<void(benchmark::State&)>;
+    auto pair = [&](const std::string& method, const std::vector<std::pair<std::string, TFn>>& bare,
+                    const TFn& ours) {
+        if (gOursFirst)
+            add("ours/" + method, ours);
+        for (const auto& [name, fn] : bare) add(name, fn);
+        if (!gOursFirst)
+            add("ours/" + method, ours);
+    };
+    pair("values_array",
+         {{"bare/values_array", [](benchmark::State& s) { BareValuesArray(s, false); }},
+          {"bare/values_array_checked", [](benchmark::State& s) { BareValuesArray(s, true); }}},
+         [](benchmark::State& s) { Ours(s, "values_array", gRows); });
+    pair("batch_operate", {{"bare/batch_operate", BareBatchOperate}},
+         [](benchmark::State& s) { Ours(s, "batch_operate", gRows); });
+    pair("loader", {{"bare/loader", BareLoader}}, [](benchmark::State& s) { Ours(s, "loader", gRows); });
+    pair("one_by_one", {{"bare/one_by_one", [](benchmark::State& s) { BareOneByOne(s, false); }}},
+         [](benchmark::State& s) { Ours(s, "one_by_one", gRows / 10); });
+    pair("simple_upsert", {{"bare/simple_upsert", [](benchmark::State& s) { BareOneByOne(s, true); }}},
+         [](benchmark::State& s) { Ours(s, "simple_upsert", gRows / 10); });
 }
 
 }  // namespace
@@ -378,6 +441,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) {
             gRows = std::atoll(argv[i] + 7);
+        } else if (std::strcmp(argv[i], "--ours-first") == 0) {
+            gOursFirst = true;
         } else {
             args.push_back(argv[i]);
         }
@@ -411,6 +476,9 @@ int main(int argc, char** argv) {
             "%-14s ours %10.0f rows/s  bare %10.0f rows/s  ours/bare %5.1f%%  ours/bare LOAD DATA %5.1f%%\n",
             method.c_str(), ours, bare, 100 * ours / bare, bareLoad ? 100 * ours / bareLoad : 0.0);
     }
+    if (gRate.count("bare/values_array_checked") && gRate.count("ours/values_array"))
+        std::printf("values_array   ours/bare with the same check protocol %5.1f%%\n",
+                    100 * gRate["ours/values_array"] / gRate["bare/values_array_checked"]);
     Run(m, "DROP DATABASE `" + gSchema + "`");
     mysql_close(m);
 }

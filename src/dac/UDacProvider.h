@@ -89,6 +89,9 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+    // The number of warnings the last statement raised, as the server reported it with the
+    // statement's own answer (no round trip); -1 when the provider cannot tell.
+    virtual int64_t LastWarningCount() const { return -1; }
     // Loads rows into a table in the provider's fastest way. rows(values) is called until it
     // returns false; each call fills one value per column (nullptr for NULL). Returns rows loaded.
     using TRowSource = std::function<bool(std::vector<const std::string*>& values)>;

@@ -31,12 +31,19 @@ void TBatchOperateExecutor::BeforeWork() {
 void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value) {
     TDacValue& element = FParams.at(column)->Element(FPending);
     const TFieldType type = FFieldTypes[column];
+    // The element's text buffer is kept from row to row (emptied, not freed).
+    element.Text.clear();
+    const auto setText = [&element](std::string_view text, TDacValue::TKind kind) {
+        element.Text.assign(text);
+        element.Kind = kind;
+    };
     try {
-        element = TDacValue::Null();
+        element.Kind = TDacValue::TKind::Null;
         if (IsNullText(value) || FSqlCreator->IsNullValue(column, value))
             return;
         if (type == TFieldType::ftBoolean) {
-            element = TDacValue::FromBoolean(StrToBoolDef(value, false));
+            element.Boolean = StrToBoolDef(value, false);
+            element.Kind = TDacValue::TKind::Boolean;
         } else if (FSqlCreator->IsNumberColumn(column)) {
             const std::string v = Trim(value);
             if (IsNullMarker(v))
@@ -46,21 +53,23 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
             const auto parsed = std::from_chars(number.data(), number.data() + number.size(), integer);
             if (FSqlCreator->IsIntegerColumn(column) && parsed.ec == std::errc() &&
                 parsed.ptr == number.data() + number.size()) {
-                element = TDacValue::FromInteger(integer);
+                element.Integer = integer;
+                element.Kind = TDacValue::TKind::Integer;
             } else {
-                element = TDacValue::FromText(number);
+                setText(number, TDacValue::TKind::Text);
             }
         } else if (FSqlCreator->IsDateColumn(column)) {
             const std::string v = Trim(value);
             if (IsNullMarker(v))
                 return;
-            element = TDacValue::FromText(FSqlCreator->ConvertDate(column, v));
+            setText(FSqlCreator->ConvertDate(column, v), TDacValue::TKind::Text);
         } else if (IsBlobFieldType(type)) {
-            element = TDacValue::FromBytes(value);
+            setText(value, TDacValue::TKind::Bytes);
         } else {
-            element = TDacValue::FromText(value);
+            setText(value, TDacValue::TKind::Text);
         }
     } catch (const std::exception& e) {
+        element.Kind = TDacValue::TKind::Null;
         throw EVerrandelError("TBatchOperateExecutor.SetValue " + FSqlCreator->GetColumnName(column) +
                               "\r\n" + e.what());
     }
@@ -68,12 +77,15 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
 
 void TBatchOperateExecutor::Write(int) {
     if (++FPending >= static_cast<size_t>(kBatchSize))
-        Execute(FPending);
+        Execute(FPending, false);
 }
 
 void TBatchOperateExecutor::AfterWork() {
-    if (FPending > 0)
-        Execute(FPending);
+    if (FPending > 0) {
+        Execute(FPending, true);
+    } else if (IsMysql() && Connection().InTransaction()) {
+        CommitBatch(true);
+    }
 }
 
 std::string TBatchOperateExecutor::RowText(size_t row) const {
@@ -99,30 +111,24 @@ std::string TBatchOperateExecutor::RowText(size_t row) const {
     return text;
 }
 
-void TBatchOperateExecutor::Execute(size_t rows) {
+void TBatchOperateExecutor::Execute(size_t rows, bool last) {
     FPending = 0;
     TUniConnection& connection = Connection();
     const bool checked = IsMysql();
     try {
-        if (checked)
-            connection.StartTransaction();
+        if (checked && !connection.InTransaction())
+            OpenBatchTransaction();
         const int64_t affected = FQuery->ExecuteArray(rows);
         if (!checked)
             return;
         if (affected == static_cast<int64_t>(rows) && ReadWarningCount(connection) == 0) {
-            connection.Commit();
+            CommitBatch(last);
             return;
         }
-        connection.Rollback();
     } catch (const EDatabaseError&) {
-        if (checked) {
-            try {
-                connection.Rollback();
-            } catch (const EDatabaseError&) {
-                // the rows are retried one by one below
-            }
-        }
     }
+    if (checked)
+        RollbackBatch();
     // One execution per kept row: those that land are written, each failed one is reported.
     std::vector<std::vector<TDacValue>> saved(FParams.size());
     for (size_t c = 0; c < FParams.size(); ++c) {

@@ -8,6 +8,10 @@
 
 namespace verrandel {
 int64_t ReadWarningCount(TUniConnection& connection) {
+    // The statement's answer carries the count in 16 bits: a full count may stand for more.
+    const int64_t reported = connection.Session().LastWarningCount();
+    if (reported >= 0 && reported < 0xFFFF)
+        return reported;
     TUniQuery query(&connection);
     query.SetSql("SELECT @@warning_count");
     query.Open();
@@ -41,6 +45,26 @@ void TDBWriteExecutor::CountDuplicates(int64_t rows) {
 
 std::string TDBWriteExecutor::WarningText(int64_t warnings) {
     return "The server altered or skipped the row (" + std::to_string(warnings) + " warning(s))";
+}
+
+void TDBWriteExecutor::OpenBatchTransaction() {
+    Connection().StartTransaction();
+}
+
+void TDBWriteExecutor::CommitBatch(bool last) {
+    if (last) {
+        Connection().Commit();
+    } else {
+        Connection().ExecSQL("COMMIT AND CHAIN");
+    }
+}
+
+void TDBWriteExecutor::RollbackBatch() {
+    try {
+        Connection().Rollback();
+    } catch (const EDatabaseError&) {
+        // the batch's rows are retried one by one, where a lost connection shows again
+    }
 }
 
 TDBWriteExecutor::TRowOutcome TDBWriteExecutor::RunCheckedRow(const std::string& sql, std::string& message) {

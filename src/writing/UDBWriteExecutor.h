@@ -33,8 +33,9 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
-// MySQL: the number of warnings the last statement raised ("SELECT @@warning_count"; the
-// warning list itself cannot be read through the access layer's prepared statements).
+// MySQL: the number of warnings the last statement raised, from the statement's own answer;
+// "SELECT @@warning_count" only when the answer cannot hold the count (the warning list itself
+// cannot be read through the access layer's prepared statements).
 int64_t ReadWarningCount(TUniConnection& connection);
 
 class TDBWriteExecutor {
@@ -63,6 +64,14 @@ protected:
     bool IsMysql() const;
     // Logs and counts rows the server skipped as duplicates.
     void CountDuplicates(int64_t rows);
+
+    // Checked batches (MySQL) run in a transaction that a batch opens when none is open: a
+    // batch that passes its check is committed together with the opening of the next
+    // transaction ("COMMIT AND CHAIN", one round trip; the last batch commits plainly); one
+    // that fails it is rolled back, which ends the transaction.
+    void OpenBatchTransaction();
+    void CommitBatch(bool last);
+    void RollbackBatch();
 
     // Outcome of one statement run on its own with the warning check (MySQL).
     enum class TRowOutcome { Written, Duplicate, Failed };

@@ -3,6 +3,39 @@
 #include "writing/UWriteExecutors.h"
 
 namespace verrandel {
+namespace {
+
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<size_t>(width));
+}
+
+// "yyyy-mm-dd hh:nn:ss" of a value whose parts the parser has checked.
+void AppendDateTime(std::string& out, const TDateTimeValue& dt) {
+    const auto twoDigits = [](int part) { return part >= 0 && part <= 99; };
+    if (dt.Year < 0 || dt.Year > 9999 || !twoDigits(dt.Month) || !twoDigits(dt.Day) || !twoDigits(dt.Hour) ||
+        !twoDigits(dt.Minute) || !twoDigits(dt.Second)) {
+        out += FormatDateTime("yyyy-mm-dd hh:nn:ss", dt);
+        return;
+    }
+    AppendDigits(out, dt.Year, 4);
+    out += '-';
+    AppendDigits(out, dt.Month, 2);
+    out += '-';
+    AppendDigits(out, dt.Day, 2);
+    out += ' ';
+    AppendDigits(out, dt.Hour, 2);
+    out += ':';
+    AppendDigits(out, dt.Minute, 2);
+    out += ':';
+    AppendDigits(out, dt.Second, 2);
+}
+
+}  // namespace
 
 void TLoaderExecutor::SetDataSet(TUniQuery* query) {
     TDBWriteExecutor::SetDataSet(query);
@@ -20,73 +53,90 @@ void TLoaderExecutor::BeforeWork() {
     FInsertHead = "insert ignore into " + FLoader.TableName + " (" +
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
     FRows.clear();
-    FCurrent.assign(FSqlCreator->ColumnCount(), std::nullopt);
-    FStarted = false;
+    FPending = 0;
+    FFractionFormats.assign(FSqlCreator->ColumnCount(), {});
+    StartRow();
 }
 
-std::string TLoaderExecutor::DateText(size_t column, std::string_view value) {
+void TLoaderExecutor::StartRow() {
+    if (FRows.size() <= FPending)
+        FRows.resize(FPending + 1);
+    TRow& row = FRows[FPending];
+    row.resize(FSqlCreator->ColumnCount());
+    for (TField& field : row) field.Null = true;
+}
+
+void TLoaderExecutor::DateText(size_t column, std::string_view value, std::string& text) {
     const TDateTimeValue dt = FSqlCreator->ParseDateTime(column, value);
-    std::string text = FormatDateTime("yyyy-mm-dd hh:nn:ss", dt);
+    text.clear();
+    AppendDateTime(text, dt);
     // The parsed value keeps milliseconds; a format with a fraction keeps every digit given.
     const std::string& format = FSqlCreator->DateFormat(column);
-    if (ContainsText(format, "%f") || ContainsText(format, "ff")) {
+    TFractionFormat& fraction = FFractionFormats[column];
+    if (!fraction.Known || fraction.Format != format) {
+        fraction.Format = format;
+        fraction.Digits = ContainsText(format, "%f") || ContainsText(format, "ff");
+        fraction.Known = true;
+    }
+    if (fraction.Digits) {
         const size_t dot = value.rfind('.');
-        std::string digits;
-        for (size_t i = dot == std::string_view::npos ? value.size() : dot + 1;
-             i < value.size() && digits.size() < 6 && value[i] >= '0' && value[i] <= '9'; ++i)
-            digits += value[i];
-        if (!digits.empty())
-            text += "." + digits;
+        const size_t first = dot == std::string_view::npos ? value.size() : dot + 1;
+        size_t last = first;
+        while (last < value.size() && last - first < 6 && value[last] >= '0' && value[last] <= '9') ++last;
+        if (last > first) {
+            text += '.';
+            text.append(value.substr(first, last - first));
+        }
+    } else if (dt.Millisecond > 0 && dt.Millisecond <= 999) {
+        text += '.';
+        AppendDigits(text, dt.Millisecond, 3);
     } else if (dt.Millisecond != 0) {
         text += FormatDateTime(".zzz", dt);
     }
-    return text;
 }
 
 void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
-    FStarted = true;
-    std::optional<std::string>& field = FCurrent.at(column);
+    TField& field = FRows[FPending].at(column);
+    field.Null = true;
     try {
         const TFieldType type = FSqlCreator->GetFieldType(column);
         if (IsNullText(value) || FSqlCreator->IsNullValue(column, value)) {
-            field.reset();
+            return;
         } else if (type == TFieldType::ftBoolean) {
-            field = StrToBoolDef(value, false) ? "1" : "0";
+            field.Text.assign(1, StrToBoolDef(value, false) ? '1' : '0');
         } else if (FSqlCreator->IsNumberColumn(column)) {
             const std::string v = Trim(value);
-            if (IsNullMarker(v)) {
-                field.reset();
-            } else {
-                field = FSqlCreator->ExactNumber(column, v, "DB");
-            }
+            if (IsNullMarker(v))
+                return;
+            field.Text = FSqlCreator->ExactNumber(column, v, "DB");
         } else if (FSqlCreator->IsDateColumn(column)) {
             const std::string v = Trim(value);
-            if (TSqlCreator::IsEmptyDate(v)) {
-                field.reset();
-            } else {
-                field = DateText(column, v);
-            }
+            if (TSqlCreator::IsEmptyDate(v))
+                return;
+            DateText(column, v, field.Text);
         } else {
-            field = std::string(value);
+            field.Text.assign(value);
         }
+        field.Null = false;
     } catch (const std::exception& e) {
-        field.reset();
+        field.Null = true;
         throw EVerrandelError("TLoaderExecutor.SetValue " + FSqlCreator->GetColumnName(column) + "\r\n" +
                               e.what());
     }
 }
 
 void TLoaderExecutor::Write(int) {
-    FRows.push_back(std::move(FCurrent));
-    FCurrent.assign(FSqlCreator->ColumnCount(), std::nullopt);
-    FStarted = false;
-    if (FRows.size() >= static_cast<size_t>(kBatchSize))
-        Load();
+    if (++FPending >= static_cast<size_t>(kBatchSize))
+        Load(false);
+    StartRow();
 }
 
 void TLoaderExecutor::AfterWork() {
-    if (!FRows.empty())
-        Load();
+    if (FPending > 0) {
+        Load(true);
+    } else if (IsMysql() && Connection().InTransaction()) {
+        CommitBatch(true);
+    }
     FLoader.Columns.clear();
 }
 
@@ -95,50 +145,54 @@ std::string TLoaderExecutor::RowInsert(const TRow& row) const {
     for (size_t i = 0; i < row.size(); ++i) {
         if (i > 0)
             sql += ',';
-        sql += row[i] ? "'" + FSqlCreator->Helper().EscapeString(*row[i]) + "'" : std::string("null");
+        if (row[i].Null) {
+            sql += "null";
+        } else {
+            sql += '\'';
+            sql += FSqlCreator->Helper().EscapeString(row[i].Text);
+            sql += '\'';
+        }
     }
     return sql + ")";
 }
 
-void TLoaderExecutor::Load() {
-    const std::vector<TRow> rows = std::move(FRows);
-    FRows.clear();
+void TLoaderExecutor::Load(bool last) {
+    // The batch's rows stay in FRows (reused, so their buffers are kept) until the next row is
+    // started; the count is reset first so an error below never sends them twice.
+    const size_t count = FPending;
+    FPending = 0;
     TUniConnection& connection = Connection();
     const bool checked = IsMysql();
     size_t next = 0;
     const IDacSession::TRowSource source = [&](std::vector<const std::string*>& values) {
-        if (next >= rows.size())
+        if (next >= count)
             return false;
-        const TRow& row = rows[next++];
+        const TRow& row = FRows[next++];
         values.resize(row.size());
-        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i] ? &*row[i] : nullptr;
+        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i].Null ? nullptr : &row[i].Text;
         return true;
     };
-    if (checked)
-        connection.StartTransaction();
     std::string loadError;
     try {
+        if (checked && !connection.InTransaction())
+            OpenBatchTransaction();
         connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source);
         if (checked)
-            connection.Commit();
+            CommitBatch(last);
         return;
     } catch (const EDatabaseError& e) {
         loadError = e.what();
     }
-    if (checked) {
-        // The load reports its first warning as an error. The rows are loaded again one by one,
-        // so duplicates are told apart from rows the server altered.
-        try {
-            connection.Rollback();
-        } catch (const EDatabaseError&) {
-            // reported row by row below
-        }
-    }
+    // The load reports its first warning as an error. The rows are loaded again one by one,
+    // so duplicates are told apart from rows the server altered.
+    if (checked)
+        RollbackBatch();
     FBadData.clear();
     std::string messages;
     size_t failed = 0;
     int64_t duplicates = 0;
-    for (const TRow& row : rows) {
+    for (size_t r = 0; r < count; ++r) {
+        const TRow& row = FRows[r];
         std::string message = loadError;
         if (checked) {
             const std::string sql = RowInsert(row);
@@ -150,8 +204,12 @@ void TLoaderExecutor::Load() {
         }
         ++failed;
         FBadData += "\r\n";
-        for (size_t i = 0; i < row.size(); ++i)
-            FBadData += (i ? "," : "") + (row[i] ? *row[i] : std::string());
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                FBadData += ',';
+            if (!row[i].Null)
+                FBadData += row[i].Text;
+        }
         messages += "TLoaderExecutor " + FLoader.TableName + "\r\n" + message + "\r\n";
     }
     CountDuplicates(duplicates);

@@ -7,6 +7,9 @@
 namespace verrandel {
 namespace {
 
+// Rows whose date values are logged when their write fails.
+constexpr int kDatesLogRows = 20;
+
 std::string InsideParentheses(const std::string& text) {
     const size_t open = text.find('(');
     if (open == std::string::npos)
@@ -77,7 +80,7 @@ void TOneByOneExecutor::SetNumber(TDacParam& param, size_t column, std::string_v
     }
 }
 
-void TOneByOneExecutor::SetValue(int, size_t column, std::string_view value) {
+void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value) {
     TDacParam& param = *FParams.at(column);
     const TFieldType type = FFieldTypes[column];
     try {
@@ -105,7 +108,9 @@ void TOneByOneExecutor::SetValue(int, size_t column, std::string_view value) {
             SetNumber(param, column, value);
         } else if (FSqlCreator->IsDateColumn(column)) {
             const std::string v = Trim(value);
-            FDatesLog += FSqlCreator->GetColumnName(column) + "=>\"" + v + "\"    ";
+            // Kept for the error log of the first rows only (see Write).
+            if (row <= kDatesLogRows)
+                FDatesLog += FSqlCreator->GetColumnName(column) + "=>\"" + v + "\"    ";
             if (TSqlCreator::IsEmptyDate(v)) {
                 param.SetNull(type);
             } else {
@@ -128,7 +133,7 @@ void TOneByOneExecutor::Write(int row) {
     try {
         FQuery->Execute();
     } catch (const EDatabaseError& e) {
-        if (row <= 20 && !FDatesLog.empty())
+        if (row <= kDatesLogRows && !FDatesLog.empty())
             TLog::Global().Error("In TUniDBWriter.Write, All Date: " + FDatesLog);
         FDatesLog.clear();
         const std::string message = FQuery->Sql() + "\r\n" + e.what();

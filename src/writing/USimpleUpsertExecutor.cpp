@@ -14,18 +14,29 @@ void TSimpleUpsertExecutor::SetValue(int, size_t column, std::string_view value)
 }
 
 void TSimpleUpsertExecutor::Write(int) {
-    const std::vector<TColumnLiteral> row = std::move(FCurrent);
-    FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
-    std::string sql = FUpdate.Render(row);
+    // The row's literals and the statement buffer are reused from row to row.
+    FSql.clear();
+    FUpdate.RenderTo(FCurrent, FSql);
     try {
-        if (Connection().ExecSQL(sql) > 0)
-            return;
-        sql = FInsert.Render(row);
-        Connection().ExecSQL(sql);
+        const bool written = Connection().ExecSQL(FSql) > 0;
+        if (!written) {
+            FSql.clear();
+            FInsert.RenderTo(FCurrent, FSql);
+            Connection().ExecSQL(FSql);
+        }
     } catch (const EDatabaseError& e) {
         FBadData = "\r\n";
-        for (size_t i = 0; i < row.size(); ++i) FBadData += (i ? "," : "") + row[i].Text;
-        throw EDatabaseError(sql + "\r\n" + e.what());
+        for (size_t i = 0; i < FCurrent.size(); ++i) FBadData += (i ? "," : "") + FCurrent[i].Text;
+        ResetRow();
+        throw EDatabaseError(FSql + "\r\n" + e.what());
+    }
+    ResetRow();
+}
+
+void TSimpleUpsertExecutor::ResetRow() {
+    for (TColumnLiteral& literal : FCurrent) {
+        literal.Text.assign("null", 4);
+        literal.WholeExpression = false;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/ULog.h"
 #include "formats/UDateTime.h"
+#include "formats/UFormatText.h"
 #include "platform/UStrUtils.h"
 #include "reading/UTableStruct.h"
 
@@ -454,49 +455,95 @@ void TSqlCreator::ClearDateFormats() {
 }
 
 std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
-    std::string v = ReplaceLineBreaks(value);
-    const std::string r = LowerCase(Trim(v));
-    if (r.find('(') != std::string::npos)
-        v = InsideParentheses(v);
-    if (r == "null" || r == "n/a" || r == "na" || r == "nan" || r.empty() || r == "-" || r == "--")
+    // Copies only when line breaks must become blanks or the number stands in parentheses.
+    std::string copy;
+    std::string_view v = value;
+    if (v.find_first_of("\r\n") != std::string_view::npos) {
+        copy = ReplaceLineBreaks(v);
+        v = copy;
+    }
+    const std::string_view r = formats::Trim(v);
+    if (r.empty() || r == "-" || r == "--" || SameText(r, "null") || SameText(r, "n/a") ||
+        SameText(r, "na") || SameText(r, "nan"))
         return "null";
+    if (r.find('(') != std::string_view::npos) {
+        copy = InsideParentheses(std::string(v));
+        v = copy;
+    }
     return ExactNumber(column, v, "SQL");
 }
 
 TColumnLiteral TSqlCreator::LiteralValue(size_t column, std::string_view value) {
+    TColumnLiteral literal;
+    LiteralValueTo(column, value, literal);
+    return literal;
+}
+
+void TSqlCreator::QuotedLiteralTo(std::string_view text, std::string& out) {
+    FScratch.assign(text);
+    out.assign(1, '\'');
+    out += FHelper->EscapeString(FScratch);
+    out += '\'';
+}
+
+void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnLiteral& out) {
     const TColumn& c = FColumns.at(column);
     const std::string_view v = IsNullValue(column, value) ? std::string_view("null") : value;
+    out.WholeExpression = false;
     switch (c.Class) {
         case TClass::Date: {
-            const std::string text = ReplaceLineBreaks(v);
-            const std::string r = LowerCase(Trim(text));
-            if (IsEmptyDate(r))
-                return {"null", true};
-            if (!FCurrentDateKeyword.empty() && r == FCurrentDateKeyword)
-                return {r, true};
-            return {"'" + FHelper->EscapeString(ConvertDate(column, text)) + "'", false};
+            // Line breaks count as blanks; the value is copied only when it has some.
+            std::string copy;
+            std::string_view text = v;
+            if (text.find_first_of("\r\n") != std::string_view::npos) {
+                copy = ReplaceLineBreaks(text);
+                text = copy;
+            }
+            // Case matters to neither test: the only empty-date texts with letters are "null"
+            // and "N/A", and the current-date keyword is kept in lower case.
+            const std::string_view r = formats::Trim(text);
+            if (IsEmptyDate(r) || SameText(r, "null")) {
+                out.Text.assign("null");
+                out.WholeExpression = true;
+                return;
+            }
+            if (!FCurrentDateKeyword.empty() && SameText(r, FCurrentDateKeyword)) {
+                out.Text.assign(FCurrentDateKeyword);
+                out.WholeExpression = true;
+                return;
+            }
+            QuotedLiteralTo(ConvertDate(column, text), out.Text);
+            return;
         }
         case TClass::Number:
             if (c.FieldType == TFieldType::ftBoolean)
                 break;
-            return {NumberLiteral(column, v), false};
+            out.Text = NumberLiteral(column, v);
+            return;
         default:
             break;
     }
     if (c.FieldType == TFieldType::ftBoolean) {
-        if (Trim(v).empty())
-            return {"null", false};
+        if (Trim(v).empty()) {
+            out.Text.assign("null");
+            return;
+        }
         const std::string number = ParseNumber(column, Trim(v), "SQL");
         if (!IsPlainNumber(number))
             throw EConvertError("'" + std::string(v) + "' is not a valid boolean");
         const bool truth = std::strtod(number.c_str(), nullptr) != 0;
-        if (FPostgres)
-            return {truth ? "True" : "False", false};
-        return {truth ? "1" : "0", false};
+        if (FPostgres) {
+            out.Text.assign(truth ? "True" : "False");
+        } else {
+            out.Text.assign(1, truth ? '1' : '0');
+        }
+        return;
     }
-    if (v == "null")
-        return {"null", false};
-    return {"'" + FHelper->EscapeString(std::string(v)) + "'", false};
+    if (v == "null") {
+        out.Text.assign("null");
+        return;
+    }
+    QuotedLiteralTo(v, out.Text);
 }
 
 void TSqlCreator::SetNumberFieldTypes(const std::map<std::string, TFieldType>& fieldTypes) {

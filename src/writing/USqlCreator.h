@@ -91,9 +91,11 @@ public:
     // The literal a value contributes to a statement with literal values (escaped last).
     // Throws EConvertError for a number column whose value is not a valid number.
     TColumnLiteral LiteralValue(size_t column, std::string_view value);
+    // The same into an existing literal, whose text buffer is reused.
+    void LiteralValueTo(size_t column, std::string_view value, TColumnLiteral& out);
     // Sets the column's literal of a row under assembly.
     void ReplaceParamByValue(std::vector<TColumnLiteral>& row, size_t column, std::string_view value) {
-        row.at(column) = LiteralValue(column, value);
+        LiteralValueTo(column, value, row.at(column));
     }
 
     // Extra number columns (script output): the names whose field type is a number type.
@@ -126,6 +128,8 @@ private:
     std::string StatementWithSlots(TStatementKind kind) const;
     TSqlStatementTemplate MakeTemplate(TStatementKind kind) const;
     std::string NumberLiteral(size_t column, std::string_view value);
+    // text escaped by the dialect between single quotes
+    void QuotedLiteralTo(std::string_view text, std::string& out);
 
     TTableStruct* FTableStruct = nullptr;  // not owned
     std::unique_ptr<TDBHelper> FHelper;
@@ -137,6 +141,7 @@ private:
     bool FHasLob = false;
     bool FHasBinaryLob = false;
     bool FPostgres = false;
+    std::string FScratch;  // reused copy of a value to escape
 };
 
 // Parameter names for column names, in column order (at most 30 characters, unique).

@@ -5,7 +5,7 @@ namespace verrandel {
 namespace {
 
 // The value list of a rendered row " (v1,v2) ": what follows its "(" without the last ")".
-std::string ValueList(const std::string& row) {
+std::string ValueList(std::string_view row) {
     std::string text = Trim(row);
     const size_t open = text.find('(');
     if (open != std::string::npos)
@@ -28,8 +28,9 @@ void TValuesArrayExecutor::BeforeWork() {
         FHead.replace(0, 11, "insert ignore into");
     FRowTemplate = FSqlCreator->ValuesRowTemplate();
     FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
-    FRows.clear();
-    FRows.reserve(kBatchSize);
+    FRowEnds.clear();
+    FRowEnds.reserve(kBatchSize);
+    FStatement = FHead;
 }
 
 void TValuesArrayExecutor::SetValue(int, size_t column, std::string_view value) {
@@ -37,66 +38,72 @@ void TValuesArrayExecutor::SetValue(int, size_t column, std::string_view value) 
 }
 
 void TValuesArrayExecutor::Write(int) {
-    std::string row;
-    FRowTemplate.RenderTo(FCurrent, row);
-    FRows.push_back(std::move(row));
-    for (TColumnLiteral& literal : FCurrent) literal = {"null", false};
-    if (FRows.size() >= static_cast<size_t>(kBatchSize))
-        Flush();
+    // Rows go straight into the pending statement; FRowEnds keeps where each one ends.
+    if (!FRowEnds.empty())
+        FStatement += ',';
+    FStatement += "\r\n";
+    FRowTemplate.RenderTo(FCurrent, FStatement);
+    FRowEnds.push_back(FStatement.size());
+    for (TColumnLiteral& literal : FCurrent) {
+        literal.Text.assign("null", 4);
+        literal.WholeExpression = false;
+    }
+    if (FRowEnds.size() >= static_cast<size_t>(kBatchSize))
+        Flush(false);
 }
 
 void TValuesArrayExecutor::AfterWork() {
-    if (!FRows.empty())
-        Flush();
+    if (!FRowEnds.empty()) {
+        Flush(true);
+    } else if (FChecked && Connection().InTransaction()) {
+        CommitBatch(true);
+    }
 }
 
-void TValuesArrayExecutor::Flush() {
-    const std::vector<std::string> rows = std::move(FRows);
-    FRows.clear();
+void TValuesArrayExecutor::Flush(bool last) {
+    // The batch leaves the members first, so an error below never sends its rows twice.
+    const std::string statement = std::move(FStatement);
+    const std::vector<size_t> rowEnds = std::move(FRowEnds);
     FStatement = FHead;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            FStatement += ',';
-        FStatement += "\r\n";
-        FStatement += rows[i];
-    }
+    FRowEnds.clear();
+    const size_t rows = rowEnds.size();
     TUniConnection& connection = Connection();
     if (!FChecked) {
         try {
-            connection.ExecSQL(FStatement);
+            connection.ExecSQL(statement);
             return;
         } catch (const EDatabaseError&) {
         }
     } else {
-        connection.StartTransaction();
         try {
-            const int64_t affected = connection.ExecSQL(FStatement);
+            if (!connection.InTransaction())
+                OpenBatchTransaction();
+            const int64_t affected = connection.ExecSQL(statement);
             const int64_t warnings = ReadWarningCount(connection);
-            const int64_t missing = static_cast<int64_t>(rows.size()) - affected;
+            const int64_t missing = static_cast<int64_t>(rows) - affected;
             // Each skipped duplicate raises one warning; any other warning means a row was
-            // altered, and the batch is retried row by row.
+            // altered: the batch is rolled back and retried row by row.
             if (warnings == missing) {
-                connection.Commit();
+                CommitBatch(last);
                 CountDuplicates(missing);
                 return;
             }
-            connection.Rollback();
         } catch (const EDatabaseError&) {
-            try {
-                connection.Rollback();
-            } catch (const EDatabaseError&) {
-                // the batch is retried row by row below
-            }
         }
+        RollbackBatch();
     }
     // Row by row from the kept rows: the rows that land on their own are written, each
-    // failed row is counted and reported.
+    // failed row is counted and reported. Each row follows the "\r\n" after the head or
+    // after the previous row's ",".
     FBadData.clear();
     std::string messages;
     size_t failed = 0;
     int64_t duplicates = 0;
-    for (const std::string& row : rows) {
-        const std::string sql = FHead + row;
+    for (size_t r = 0; r < rows; ++r) {
+        const size_t begin = (r == 0 ? FHead.size() : rowEnds[r - 1] + 1) + 2;
+        const std::string_view row = std::string_view(statement).substr(begin, rowEnds[r] - begin);
+        std::string sql = FHead;
+        sql += row;
         std::string message;
         if (FChecked) {
             const TRowOutcome outcome = RunCheckedRow(sql, message);

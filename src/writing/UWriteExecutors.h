@@ -1,6 +1,5 @@
 #pragma once
 // The five write executors.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,8 @@ private:
 };
 
 // Multi-row INSERT with literal values, 100 rows per statement ("insert ignore" on MySQL, with
-// the affected rows and warnings checked). A failed batch is retried row by row from its rows.
+// the affected rows and warnings checked and each batch committed on its own). A failed batch
+// is retried row by row from its rows.
 class TValuesArrayExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 100;
@@ -44,13 +44,14 @@ public:
     void SetValue(int row, size_t column, std::string_view value) override;
 
 private:
-    void Flush();
+    // Sends the pending batch; the last one ends the checked transaction instead of chaining.
+    void Flush(bool last);
 
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::vector<std::string> FRows;  // rendered value rows of the pending batch
-    std::string FStatement;
+    std::string FStatement;        // the head and the rendered rows of the pending batch
+    std::vector<size_t> FRowEnds;  // where each pending row ends in FStatement
     bool FChecked = false;
 };
 
@@ -65,15 +66,28 @@ public:
     void SetValue(int row, size_t column, std::string_view value) override;
 
 private:
-    using TRow = std::vector<std::optional<std::string>>;
-    void Load();
+    struct TField {
+        std::string Text;
+        bool Null = true;
+    };
+    using TRow = std::vector<TField>;
+    // Whether the column's date format keeps the fraction digits of the value.
+    struct TFractionFormat {
+        std::string Format;
+        bool Digits = false;
+        bool Known = false;
+    };
+    // Makes row FPending the current row, all NULL.
+    void StartRow();
+    // Loads the pending rows; the last load ends the checked transaction instead of chaining.
+    void Load(bool last);
     std::string RowInsert(const TRow& row) const;
-    std::string DateText(size_t column, std::string_view value);
+    void DateText(size_t column, std::string_view value, std::string& text);
 
     TUniLoader FLoader;
-    std::vector<TRow> FRows;
-    TRow FCurrent;
-    bool FStarted = false;  // the current row received a value
+    std::vector<TRow> FRows;  // rows 0..FPending-1 are pending, FPending is the current row
+    size_t FPending = 0;
+    std::vector<TFractionFormat> FFractionFormats;
     std::string FInsertHead;
 };
 
@@ -88,7 +102,9 @@ public:
     void SetValue(int row, size_t column, std::string_view value) override;
 
 private:
-    void Execute(size_t rows);
+    // Sends the pending rows; the last execution ends the checked transaction instead of
+    // chaining.
+    void Execute(size_t rows, bool last);
     std::string RowText(size_t row) const;
 
     std::vector<TDacParam*> FParams;
@@ -105,9 +121,12 @@ public:
     void SetValue(int row, size_t column, std::string_view value) override;
 
 private:
+    void ResetRow();
+
     TSqlStatementTemplate FUpdate;
     TSqlStatementTemplate FInsert;
     std::vector<TColumnLiteral> FCurrent;
+    std::string FSql;
 };
 
 }  // namespace verrandel

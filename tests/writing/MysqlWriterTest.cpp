@@ -90,27 +90,86 @@ TEST_F(MysqlWriterTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
 }
 
 TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod) {
-    for (const std::string method : {"values_array", "loader", "batch_operate"}) {
-        const std::string table = "t_" + method;
+    // Altered rows in the first and in the second batch: the batch after a rolled-back one must
+    // be checked in a transaction again. Without strict mode the server truncates a long value
+    // with a warning instead of refusing it.
+    struct TCase {
+        std::string Method;
+        int Batch;
+        std::string SqlMode;
+    };
+    const TCase cases[] = {
+        {"values_array", 100, "DEFAULT"}, {"loader", 2000, "DEFAULT"}, {"batch_operate", 1000, "DEFAULT"},
+        {"values_array", 100, "''"},      {"loader", 2000, "''"},      {"batch_operate", 1000, "''"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Method + " sql_mode " + c.SqlMode);
+        const std::string table = "t_" + c.Method;
+        Connection.ExecSQL("DROP TABLE IF EXISTS `" + table + "`");
         CreateIdName(table);
         Connection.ExecSQL("INSERT INTO `" + table + "` VALUES (5, 'old')");
+        Connection.ExecSQL("SET SESSION sql_mode = " + c.SqlMode);
         auto ts = MakeTableStruct("Mysql", Schema, table, IdName());
-        auto writer = MakeWriter(*ts, method);
+        auto writer = MakeWriter(*ts, c.Method);
         std::vector<std::vector<std::string>> rows;
-        for (int i = 0; i < 100; ++i) rows.push_back({std::to_string(i), i == 7 ? "too long" : "n"});
+        for (int i = 0; i < 2 * c.Batch; ++i)
+            rows.push_back({std::to_string(i), i == 7 || i == c.Batch + 7 ? "too long" : "n"});
         std::string messages;
         const size_t failed = WriteRows(*writer, rows, &messages);
-        SCOPED_TRACE(method);
-        EXPECT_EQ(writer->WriteMethod, method);
+        Connection.ExecSQL("SET SESSION sql_mode = DEFAULT");
+        EXPECT_EQ(writer->WriteMethod, c.Method);
         // batch_operate inserts plainly: the duplicate is a failed row there.
-        const bool plain = method == "batch_operate";
-        EXPECT_EQ(failed, plain ? 2u : 1u) << messages;
+        const bool plain = c.Method == "batch_operate";
+        EXPECT_EQ(failed, plain ? 3u : 2u) << messages;
         EXPECT_NE(writer->GetBadData().find("too long"), std::string::npos);
+        // 2 * batch - 3 new rows and the old one
         EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "`"),
-                  "99");  // 98 new + the old row
+                  std::to_string(2 * c.Batch - 2));
         EXPECT_EQ(QueryText(Connection, "SELECT NAME FROM `" + table + "` WHERE ID = 5"), "old");
-        EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "` WHERE ID = 7"), "0");
+        EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "` WHERE ID IN (7, " +
+                                            std::to_string(c.Batch + 7) + ")"),
+                  "0");
         EXPECT_EQ(writer->SkippedDuplicates(), plain ? 0 : 1);
+        EXPECT_FALSE(Connection.InTransaction());
+    }
+}
+
+TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction) {
+    struct TCase {
+        std::string Method;
+        int Batch;
+        int64_t Prepares;  // statements the method prepares itself
+    };
+    const TCase cases[] = {{"values_array", 100, 0}, {"loader", 2000, 0}, {"batch_operate", 1000, 1}};
+    TUniConnection other;
+    ConfigureMysql(other, Schema);
+    other.Connect();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Method);
+        const std::string table = "c_" + c.Method;
+        CreateIdName(table);
+        auto ts = MakeTableStruct("Mysql", Schema, table, IdName());
+        auto writer = MakeWriter(*ts, c.Method);
+        const int64_t begins = SessionStatus(Connection, "COM_BEGIN");
+        const int64_t commits = SessionStatus(Connection, "COM_COMMIT");
+        const int64_t prepares = SessionStatus(Connection, "COM_STMT_PREPARE");
+        writer->BeforeWork();
+        for (int i = 0; i < 2 * c.Batch + c.Batch / 2; ++i) {
+            writer->StartRecord();
+            writer->SetValue(0, std::to_string(i));
+            writer->SetValue(1, "n");
+            writer->Write();
+        }
+        // Each full batch is committed as soon as it passed its check.
+        EXPECT_EQ(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"), std::to_string(2 * c.Batch));
+        writer->AfterWork();
+        EXPECT_EQ(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"),
+                  std::to_string(2 * c.Batch + c.Batch / 2));
+        EXPECT_FALSE(Connection.InTransaction());
+        // One transaction opened, three commits, and no statement of its own to read warnings
+        // (the status read itself prepares one).
+        EXPECT_EQ(SessionStatus(Connection, "COM_BEGIN") - begins, 1);
+        EXPECT_EQ(SessionStatus(Connection, "COM_COMMIT") - commits, 3);
+        EXPECT_EQ(SessionStatus(Connection, "COM_STMT_PREPARE") - prepares, c.Prepares + 3);
     }
 }
 

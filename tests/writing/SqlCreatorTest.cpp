@@ -101,6 +101,27 @@ TEST_F(SqlCreatorLiteralTest, EmptyDatesAndNumberTokensBecomeNull) {
               "(null,null,null,null,null,null) ");
 }
 
+TEST_F(SqlCreatorLiteralTest, TokensIgnoreCaseBlanksAndLineBreaks) {
+    struct TCase {
+        size_t Column;
+        std::string Value;
+        std::string Literal;
+        bool WholeExpression;
+    };
+    const TCase cases[] = {
+        {2, " NULL ", "null", true},        {2, "n/a\r\n", "null", true},
+        {2, "\t1900-01-01 ", "null", true}, {2, "2020-01-31\n10:11:12", "'2020-01-31 10:11:12'", false},
+        {3, " NaN ", "null", false},        {3, "N/A", "null", false},
+        {3, "\r\n--", "null", false},       {3, "(12.5)", "12.5", false},
+        {3, " 12.5\r\n", "12.5", false},    {1, "a\r\nb", "'a\r\nb'", false},
+    };
+    for (const TCase& c : cases) {
+        const TColumnLiteral literal = Creator.LiteralValue(c.Column, c.Value);
+        EXPECT_EQ(literal.Text, c.Literal) << c.Value;
+        EXPECT_EQ(literal.WholeExpression, c.WholeExpression) << c.Value;
+    }
+}
+
 TEST_F(SqlCreatorLiteralTest, NumbersAreCheckedAndKeepEveryDigit) {
     struct TCase {
         size_t Column;

@@ -159,6 +159,12 @@ bool TMysqlSession::InTransaction() const {
     return (serverStatus & SERVER_STATUS_IN_TRANS) != 0;
 }
 
+int64_t TMysqlSession::LastWarningCount() const {
+    if (!FConnection->Handle)
+        return -1;
+    return static_cast<int64_t>(mysql_warning_count(FConnection->Handle.get()));
+}
+
 std::string TMysqlSession::CurrentSchema() {
     TMysqlStatement statement(FConnection, "SELECT DATABASE()");
     std::unique_ptr<IDacResult> result = statement.Open(1);

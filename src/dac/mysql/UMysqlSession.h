@@ -24,6 +24,7 @@ public:
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override;
+    int64_t LastWarningCount() const override;
     int64_t BulkLoad(const std::string& qualifiedTable, const std::vector<TDacLoadColumn>& columns,
                      const TRowSource& rows) override;
     std::string CurrentSchema() override;
