@@ -59,8 +59,11 @@ MYSQL* BareConnect() {
     if (!mysql_real_connect(m, Env("VERRANDEL_TEST_MYSQL_HOST").c_str(),
                             Env("VERRANDEL_TEST_MYSQL_USER").c_str(),
                             Env("VERRANDEL_TEST_MYSQL_PASSWORD").c_str(), gSchema.c_str(),
-                            static_cast<unsigned>(std::stoi(Env("VERRANDEL_TEST_MYSQL_PORT"))), nullptr, 0))
-        throw std::runtime_error(mysql_error(m));
+                            static_cast<unsigned>(std::stoi(Env("VERRANDEL_TEST_MYSQL_PORT"))), nullptr, 0)) {
+        const std::string message = mysql_error(m);
+        mysql_close(m);
+        throw std::runtime_error(message);
+    }
     return m;
 }
 
