@@ -73,7 +73,9 @@ std::vector<std::string> SplitDelimitedText(std::string_view text, char delimite
             }
         } else {
             const size_t start = at;
-            while (at < text.size() && static_cast<unsigned char>(text[at]) > ' ' && text[at] != delimiter) {
+            // Every character that is neither a blank nor the delimiter belongs to the item (a NUL
+            // too), so each pass consumes at least one character.
+            while (at < text.size() && !IsBlank(text[at]) && text[at] != delimiter) {
                 ++at;
             }
             item.assign(text.substr(start, at - start));

@@ -267,6 +267,10 @@ TEST(SourceOptionsFile, DelimitedListQuotesWhatWouldSplitIt) {
         SCOPED_TRACE(text);
         EXPECT_EQ(SplitDelimitedText(text), items);
     }
+    // A NUL byte is an ordinary character: it used to stop the reader from moving on (a hang).
+    const std::string withNul("a\0b,c", 5);
+    EXPECT_EQ(SplitDelimitedText(withNul), (std::vector<std::string>{std::string("a\0b", 3), "c"}));
+    EXPECT_EQ(SplitDelimitedText(DelimitedText({std::string("x\0", 2)})), (std::vector<std::string>{std::string("x\0", 2)}));
 }
 
 TEST(SourceOptionsFile, ChosenTablesWithQuotedNamesFirstAndLastSurviveSaveAndLoad) {
