@@ -9,6 +9,7 @@
 #include "connect/USSHForwarder.h"
 #include "connect/USSHSession.h"
 #include "platform/UErrors.h"
+#include "platform/UFolders.h"
 #include "platform/UStrUtils.h"
 
 namespace verrandel {
@@ -105,7 +106,11 @@ void Authenticate(ssh_session session, const TSSHConnection& options, const std:
         return;
     if (rc == SSH_AUTH_ERROR)
         Fail(session, what);
-    if (SameText(options.AuthenticationKind, "Password")) {
+    if (SameText(options.AuthenticationKind, "Password") && options.Password.empty()) {
+        // A session file holds no key setting: without a password the user's own keys
+        // (~/.ssh) are offered, as the OpenSSH client does.
+        rc = ssh_userauth_publickey_auto(session, nullptr, nullptr);
+    } else if (SameText(options.AuthenticationKind, "Password")) {
         rc = ssh_userauth_password(session, nullptr, options.Password.c_str());
     } else if (!options.PrivateKeyFile.empty()) {
         ssh_key rawKey = nullptr;
@@ -175,6 +180,9 @@ void TSSHConnection::Open() {
     ssh_options_set(s, SSH_OPTIONS_NODELAY, &noDelay);
     int noConfig = 0;
     ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    // The user's keys are looked up under $HOME (libssh would ask the password database).
+    const std::string sshDir = (HomeFolder() / ".ssh").string();
+    ssh_options_set(s, SSH_OPTIONS_SSH_DIR, sshDir.c_str());
 
     if (ssh_connect(s) != SSH_OK)
         Fail(s, "Cannot connect to SSH server " + label);

@@ -98,3 +98,39 @@ TEST_F(BatchFileRunTest, SshTargetWithAnUnknownHostKeyFailsTheRunAndWritesNothin
                                         Schema + "'"),
         "0");
 }
+
+TEST_F(BatchFileRunTest, SshTargetWithAKnownHostKeyConvertsThroughTheTunnel) {
+    // The job: a table copied into the same server's schema, the target reached through the tunnel.
+    Connection.ExecSQL("CREATE TABLE src (id INT PRIMARY KEY, name VARCHAR(20))");
+    Connection.ExecSQL("INSERT INTO src VALUES (1, 'one'), (2, NULL), (3, 'Zoë')");
+    Connection.ExecSQL("CREATE TABLE dst LIKE src");
+    std::ofstream(FOptions.SessionFile, std::ios::binary)
+        << "[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceStoreType=\r\n"
+           "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSourceSchema=" + Schema +
+               "\r\nShowViews=0\r\nSourceTable=src\r\nDestSchema=" + Schema +
+               "\r\nDestTable=dst\r\nLoadType=0\r\nSaveToSqlFile=\r\nSqlToSqlEncoding=\r\nDestFields=\r\n"
+               "LoadRowsType=All\r\nLoadRows=0\r\nSkipRows=0\r\nErrorsToAllow=0\r\nLogFile=\r\n";
+    const auto& ssh = test::SshTestServer();
+    FTarget.Server = "db.unreachable.invalid";  // reached at the SSH server's host
+    FTarget.UseSSH = true;
+    FTarget.SSHOption.SSHHost = ssh.Host;
+    FTarget.SSHOption.SSHPort = ssh.Port;
+    FTarget.SSHOption.SSHUserName = ssh.User;
+    // No SSH password in the session: the user's own key is offered; the host key is known.
+    fs::create_directories(FHome / ".ssh");
+    fs::copy_file(ssh.Key, FHome / ".ssh" / "id_ed25519");
+    fs::permissions(FHome / ".ssh" / "id_ed25519", fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream hostKey(ssh.HostKey);
+    std::string type, base64;
+    hostKey >> type >> base64;
+    std::ofstream(FHome / "config" / "Verrandel" / "known_hosts")
+        << "[" << ssh.Host << "]:" << ssh.Port << " " << type << " " << base64 << "\n";
+
+    const test::TRunResult r = CreateAndRun();
+    EXPECT_EQ(r.Status, 0) << r.Err << Log();
+    EXPECT_EQ(test::QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT(id, ':', COALESCE(name, '<null>')) ORDER BY id) "
+                                          "FROM dst"),
+              "1:one,2:<null>,3:Zoë")
+        << Log();
+    EXPECT_NE(Log().find("Total Convert Records: 3"), std::string::npos) << Log();
+}
