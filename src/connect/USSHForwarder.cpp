@@ -189,12 +189,14 @@ void TSSHForwarder::Run() {
     }
     std::vector<std::unique_ptr<TPipe>> pipes;
     bool busy = false;
+    bool outputPending = false;  // libssh holds bytes the socket would not take yet
     while (!FStop) {
         // Wait for any socket, the session or the wake-up event; while data moves, only look.
         std::vector<pollfd> fds;
         fds.push_back({FWake.Get(), POLLIN, 0});
         fds.push_back({FListener.Get(), POLLIN, 0});
-        fds.push_back({ssh_get_fd(session), POLLIN, 0});
+        // Wake up as soon as the session's socket takes more, not after the poll's time-out.
+        fds.push_back({ssh_get_fd(session), static_cast<short>(outputPending ? POLLIN | POLLOUT : POLLIN), 0});
         for (const auto& pipe : pipes) {
             short events = 0;
             if (pipe->ToChannelPos == pipe->ToChannel.size() && !pipe->SocketEof)
@@ -244,7 +246,7 @@ void TSSHForwarder::Run() {
         // Reads what the server sent for no channel and sends what libssh still holds.
         if (fds[2].revents != 0)
             ssh_event_dopoll(event.get(), 0);
-        ssh_blocking_flush(session, 0);
+        outputPending = ssh_blocking_flush(session, 0) == SSH_AGAIN;
         // Data already taken in by libssh, or bytes waiting for window, must not wait for poll.
         for (const auto& pipe : pipes)
             if (pipe->ToChannelPos < pipe->ToChannel.size() ||
