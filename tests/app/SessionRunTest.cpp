@@ -285,3 +285,23 @@ TEST_F(SessionRunTest, AppendPutsExactlyTheFailedRowsOfSeveralBatchesInTheBadFil
     }
     EXPECT_TRUE(LogHas("347 records    Elapsed: hh:mm:ss.  3 rows can not convert.")) << LogText();
 }
+
+TEST_F(SessionRunTest, RowsOfEarlierTablesArriveWhenTheLastTableOfASharedTargetFails) {
+    MakeSourceTable("one", 130);
+    MakeSourceTable("two", 30, 1001);
+    MakeSourceTable("three", 10, 2001);
+    Connection.ExecSQL("CREATE TABLE `" + Dest + "`.dst LIKE one");
+    WriteSession("s.uls",
+                 {{"ConvertType", "TableSetToTable"}, {"SourceType", "TableSet"}, {"DestType", "Table"},
+                  {"SourceStoreType", ""}, {"SourceSchema", Schema}, {"ShowViews", "0"},
+                  {"SelectedItems", "one,two,three"}, {"Columns", ""}, {"SelectedColumnNames", ""},
+                  {"MapColumns", "0"}, {"SourceTable", "one"}, {"DestSchema", Dest}, {"DestTable", "dst"},
+                  {"LoadType", "0"}, {"SaveToSqlFile", ""}, {"SqlToSqlEncoding", ""}, {"DestFields", ""},
+                  {"LoadRowsType", "All"}, {"LoadRows", "0"}, {"SkipRows", "0"}, {"ErrorsToAllow", "50"},
+                  {"LogFile", ""}});
+    Connection.ExecSQL("DROP TABLE three");  // the last item cannot be read
+    const test::TRunResult r = Run("s.uls");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.dst"), "160")
+        << "the rows the first two tables wrote are kept\n" << LogText();
+}
