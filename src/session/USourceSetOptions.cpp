@@ -1,42 +1,21 @@
 #include "session/USourceSetOptions.h"
 
-#include <algorithm>
-
 #include "app/UGlobals.h"
 #include "app/UMyIniFile.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/UUniConnection.h"
-#include "formats/UDateTime.h"
 #include "metadata/UDBDictionary.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 #include "platform/UTextFile.h"
 #include "session/UDelimitedText.h"
+#include "session/UItemMapColumnOptions.h"
+#include "session/UNToNItemMapOptions.h"
 
 namespace verrandel {
 namespace {
 
 const TClassRegistrar<TSchemaChoiceOptions> kRegistrar("TSchemaChoiceOptions");
-
-// The included source names of an older table map: entries "flag;source;destination" joined
-// with "|" ("#" standing for ";" in a text without ";").
-std::vector<std::string> IncludedItemsOfTableMap(std::string text) {
-    if (text.find(';') == std::string::npos) {
-        std::replace(text.begin(), text.end(), '#', ';');
-    }
-    std::vector<std::string> items;
-    for (const std::string& entry : SplitNameList(text, '|')) {
-        const std::vector<std::string> fields = SplitNameList(entry, ';');
-        bool included = false;
-        if (!TryStrToBool(fields[0], included)) {
-            throw EConvertError("'" + fields[0] + "' is not a valid boolean value");
-        }
-        if (included) {
-            items.push_back(fields.size() > 1 ? fields[1] : std::string());
-        }
-    }
-    return items;
-}
 
 // Whether the file text holds the key text (a file that cannot be read holds nothing).
 bool FileContains(const std::string& fileName, const std::string& text) {
@@ -72,7 +51,10 @@ void TSourceItemsOptions::LoadFromFile(const std::string& fileName, const std::s
         SelectedItems = ReadDelimitedList(ini, section, "Collections");
     }
     if (SelectedItems.empty()) {
-        SelectedItems = IncludedItemsOfTableMap(ini.ReadString(section, "TableMaps", ""));
+        // An older file: the included source names of its table map.
+        for (const TItemMapItem& item : TableMapsFromText(ini.ReadString(section, "TableMaps", ""))) {
+            SelectedItems.push_back(item.SourceName);
+        }
     }
 }
 
