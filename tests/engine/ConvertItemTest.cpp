@@ -18,15 +18,6 @@
 namespace verrandel::test {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EVerrandelError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 class ConvertItemTest : public SessionDBTest {
 protected:
     void SetUp() override {

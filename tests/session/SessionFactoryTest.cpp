@@ -15,15 +15,6 @@
 namespace verrandel::test {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EVerrandelError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST_F(SessionFactoryTest, SessionFilesAreRecognisedByTheirExactExtension) {
     const std::pair<const char*, bool> cases[] = {
         {"a.uld", true},  {"/x/b.ulq", true}, {"c d.uls", true}, {"e.ula", true}, {"f.ULD", false},

@@ -3,6 +3,7 @@
 // stores: these fixtures set them for the test's duration and restore them afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,11 +11,22 @@
 #include "connect/UDBObjectFactory.h"
 #include "dac/MysqlTestSchema.h"
 #include "dac/UUniConnection.h"
+#include "platform/UErrors.h"
 #include "reading/UDBConvertObjectFactory.h"
 #include "session/USessionObjectFactory.h"
 #include "support/TestEnv.h"
 
 namespace verrandel::test {
+
+// The message of the error the action throws, or "(no error)".
+inline std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EVerrandelError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 class TScopedSessionGlobals {
 public:
