@@ -83,6 +83,23 @@ protected:
         return keys;
     }
 
+    // Several source tables (comma-separated, the first one named as the inner table) into one.
+    std::vector<std::pair<std::string, std::string>> SimilarTablesSession(const std::string& tables,
+                                                                          const std::string& destTable,
+                                                                          const std::string& loadType) const {
+        std::vector<std::pair<std::string, std::string>> keys{
+            {"ConvertType", "TableSetToTable"}, {"SourceType", "TableSet"},  {"DestType", "Table"},
+            {"SourceStoreType", ""},            {"SourceSchema", Schema},    {"ShowViews", "0"},
+            {"SelectedItems", tables},          {"Columns", ""},             {"SelectedColumnNames", ""},
+            {"MapColumns", "0"},                {"SourceTable", tables.substr(0, tables.find(','))},
+            {"DestSchema", Dest},               {"DestTable", destTable},    {"LoadType", loadType},
+            {"SaveToSqlFile", ""},              {"SqlToSqlEncoding", ""},    {"DestFields", ""}};
+        for (const auto& kv : Tail()) {
+            keys.push_back(kv);
+        }
+        return keys;
+    }
+
     test::TRunResult Run(const std::string& session, const std::vector<std::string>& extraEnv = {}) {
         const auto& s = test::MysqlTestServer();
         std::filesystem::remove(FHome / "r.log");
@@ -165,14 +182,7 @@ TEST_F(SessionRunTest, SimilarTablesGoIntoOneTable) {
     MakeSourceTable("part_a", 150);
     MakeSourceTable("part_b", 70, 1001);
     Connection.ExecSQL("CREATE TABLE `" + Dest + "`.dst LIKE part_a");
-    WriteSession("s.uls",
-                 {{"ConvertType", "TableSetToTable"}, {"SourceType", "TableSet"}, {"DestType", "Table"},
-                  {"SourceStoreType", ""}, {"SourceSchema", Schema}, {"ShowViews", "0"},
-                  {"SelectedItems", "part_a,part_b"}, {"Columns", ""}, {"SelectedColumnNames", ""},
-                  {"MapColumns", "0"}, {"SourceTable", "part_a"}, {"DestSchema", Dest}, {"DestTable", "dst"},
-                  {"LoadType", "1"}, {"SaveToSqlFile", ""}, {"SqlToSqlEncoding", ""}, {"DestFields", ""},
-                  {"LoadRowsType", "All"}, {"LoadRows", "0"}, {"SkipRows", "0"}, {"ErrorsToAllow", "50"},
-                  {"LogFile", ""}});
+    WriteSession("s.uls", SimilarTablesSession("part_a,part_b", "dst", "1"));
     const test::TRunResult r = Run("s.uls");
     EXPECT_EQ(r.Status, 0) << r.Err << LogText();
     Connection.ExecSQL("CREATE TABLE both_parts SELECT * FROM part_a UNION ALL SELECT * FROM part_b");
@@ -212,14 +222,7 @@ TEST_F(SessionRunTest, FailedMiddleItemIsNamedAndFailsTheRun) {
     MakeSourceTable("two", 10, 101);
     MakeSourceTable("three", 10, 201);
     Connection.ExecSQL("CREATE TABLE `" + Dest + "`.dst LIKE one");
-    WriteSession("s.uls",
-                 {{"ConvertType", "TableSetToTable"}, {"SourceType", "TableSet"}, {"DestType", "Table"},
-                  {"SourceStoreType", ""}, {"SourceSchema", Schema}, {"ShowViews", "0"},
-                  {"SelectedItems", "one,two,three"}, {"Columns", ""}, {"SelectedColumnNames", ""},
-                  {"MapColumns", "0"}, {"SourceTable", "one"}, {"DestSchema", Dest}, {"DestTable", "dst"},
-                  {"LoadType", "0"}, {"SaveToSqlFile", ""}, {"SqlToSqlEncoding", ""}, {"DestFields", ""},
-                  {"LoadRowsType", "All"}, {"LoadRows", "0"}, {"SkipRows", "0"}, {"ErrorsToAllow", "50"},
-                  {"LogFile", ""}});
+    WriteSession("s.uls", SimilarTablesSession("one,two,three", "dst", "0"));
     Connection.ExecSQL("DROP TABLE two");  // the second item cannot be read
     const test::TRunResult r = Run("s.uls");
     EXPECT_EQ(r.Status, 1) << "an item that failed fails the run";
@@ -291,14 +294,7 @@ TEST_F(SessionRunTest, RowsOfEarlierTablesArriveWhenTheLastTableOfASharedTargetF
     MakeSourceTable("two", 30, 1001);
     MakeSourceTable("three", 10, 2001);
     Connection.ExecSQL("CREATE TABLE `" + Dest + "`.dst LIKE one");
-    WriteSession("s.uls",
-                 {{"ConvertType", "TableSetToTable"}, {"SourceType", "TableSet"}, {"DestType", "Table"},
-                  {"SourceStoreType", ""}, {"SourceSchema", Schema}, {"ShowViews", "0"},
-                  {"SelectedItems", "one,two,three"}, {"Columns", ""}, {"SelectedColumnNames", ""},
-                  {"MapColumns", "0"}, {"SourceTable", "one"}, {"DestSchema", Dest}, {"DestTable", "dst"},
-                  {"LoadType", "0"}, {"SaveToSqlFile", ""}, {"SqlToSqlEncoding", ""}, {"DestFields", ""},
-                  {"LoadRowsType", "All"}, {"LoadRows", "0"}, {"SkipRows", "0"}, {"ErrorsToAllow", "50"},
-                  {"LogFile", ""}});
+    WriteSession("s.uls", SimilarTablesSession("one,two,three", "dst", "0"));
     Connection.ExecSQL("DROP TABLE three");  // the last item cannot be read
     const test::TRunResult r = Run("s.uls");
     EXPECT_EQ(r.Status, 1);
