@@ -32,7 +32,7 @@ public:
     int64_t DataIndex() const { return FDataIndex; }
     // The step in progress when the loop was left: "HasNext", "ConvertOneRecord",
     // "DoAfterConvertOneRecord" or "Next".
-    const std::string& MaybeExceptReason() const { return FMaybeExceptReason; }
+    std::string MaybeExceptReason() const { return FMaybeExceptReason; }
     int MaxErrorCount() const { return FMaxErrorCount; }
 
     // Without a hook the loop makes no call and reads no clock; with one, the hook runs after a
@@ -66,7 +66,8 @@ protected:
     TConvertStatus FStatus;
     int FLoggedErrorCount = 0;
     int64_t FDataIndex = 0;
-    std::string FMaybeExceptReason;
+    // A step name; set four times per record, so a pointer to a literal, not a copied text.
+    const char* FMaybeExceptReason = "";
 
 private:
     void RunLoop();
