@@ -11,9 +11,10 @@
 namespace verrandel {
 namespace {
 
+// side: "source ", "target " or "" (the text goes before "database").
 TDBObjectFactory& RequireFactory(TDBObjectFactory* factory, const char* side) {
     if (factory == nullptr) {
-        throw EVerrandelError(std::string("No ") + side + " database is set up.");
+        throw EVerrandelError(std::string("No ") + side + "database is set up.");
     }
     return *factory;
 }
@@ -26,7 +27,7 @@ TDestTableCreator::TDestTableCreator(std::unique_ptr<TCreateTableDialog> dialog,
       FDestSchema(destSchema),
       FCommand(std::move(dialog)),
       FTableCreator(TDBObjectFactory::CreateTableCreator(destType)) {
-    TDBObjectFactory& dest = RequireFactory(GDestDBObjectFactory, "target");
+    TDBObjectFactory& dest = RequireFactory(GDestDBObjectFactory, "target ");
     FTableCreator->SetSqlExecutor(dest.GetSqlExecutor());
     FCommand.SetDictionary(dest.GetDictionary());
     FCommand.SetTableCreator(FTableCreator.get());
@@ -40,7 +41,7 @@ bool TDestTableCreator::Execute() {
         throw EVerrandelError("TDestTableCreator: no source options.");
     }
     if (auto* table = dynamic_cast<TTableSourceOptions*>(FSourceOptions)) {
-        TDBObjectFactory& source = RequireFactory(GSourceDBObjectFactory, "source");
+        TDBObjectFactory& source = RequireFactory(GSourceDBObjectFactory, "source ");
         TTableInfoMapper mapper(source.GetDictionary());
         const std::string sourceTable = table->GetItemName();
         const std::unique_ptr<TTableInfo> info = mapper.Map(source.GetDBType(),
@@ -50,11 +51,12 @@ bool TDestTableCreator::Execute() {
     }
     // A query: the columns and field types of its result.
     FSourceOptions->PrepareConvert();
-    TNameValueList kinds;
+    std::string lines;
     for (const std::string& line : FSourceOptions->TableStruct().GetFieldTypeNames()) {
-        const size_t equals = line.find('=');
-        kinds.SetValue(line.substr(0, equals), equals == std::string::npos ? std::string() : line.substr(equals + 1));
+        lines += line + "\r\n";
     }
+    TNameValueList kinds;
+    kinds.SetText(lines);
     FCreateHelper.ConvertFieldTypes(kinds, FDestType);
     FCreateHelper.DestSchema = FDestSchema;
     FCreateHelper.TableName = FSourceOptions->GetItemName();
@@ -65,8 +67,7 @@ bool TNewTableCreator::Execute(std::unique_ptr<TCreateTableDialog> dialog) {
     TDBObjectFactory& factory = RequireFactory(FFactory, "");
     std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(factory.GetDBType());
     creator->SetSqlExecutor(factory.GetSqlExecutor());
-    TTableCreateHelper helper;
-    helper.TableName.clear();
+    TTableCreateHelper helper;  // no columns, no table name
     TCreateTableCommand command(std::move(dialog));
     command.SetDictionary(factory.GetDictionary());
     command.SetTableCreator(creator.get());
