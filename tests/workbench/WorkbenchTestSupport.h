@@ -1,0 +1,18 @@
+#pragma once
+// A MariaDB schema of its own for each workbench test, and the text the SQL window shows.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "dac/MysqlTestSchema.h"
+#include "support/gui/GuiTestSupport.h"
+
+namespace verrandel::test {
+
+class WorkbenchTest : public MysqlSchemaTest {
+protected:
+    void Exec(const std::string& sql) { Connection.ExecSQL(sql); }
+    std::string Text(const std::string& sql) { return QueryText(Connection, sql); }
+};
+
+}  // namespace verrandel::test
