@@ -28,15 +28,6 @@ TRunnerStore& RunnerStore() {
     return store;
 }
 
-// "DB Type: <type>" CR LF "Version: <server version>" for a connected side, else "".
-std::string DBInfo(const TDBObjectFactory* factory) {
-    if (factory == nullptr || !factory->GetConnection()->Connected()) {
-        return {};
-    }
-    return "DB Type: " + factory->GetDBType() + "\r\n" +
-           "Version: " + factory->GetConnection()->ServerVersion();
-}
-
 // No factory for an empty type name.
 TOwned<TDBObjectFactory> MakeFactory(const std::string& dbType) {
     return dbType.empty() ? TOwned<TDBObjectFactory>() : MakeOwned<TDBObjectFactory>(dbType);
@@ -105,6 +96,14 @@ void TDBConvertApp::GetSystemInfo(std::string& text) const {
         dest != nullptr && dest->GetConnection()->Connected()) {
         text += "\r\nDest DB Version: " + dest->GetConnection()->ServerVersion();
     }
+}
+
+std::string DBInfo(const TDBObjectFactory* factory) {
+    if (factory == nullptr || !factory->GetConnection()->Connected()) {
+        return {};
+    }
+    return "DB Type: " + factory->GetDBType() + "\r\n" +
+           "Version: " + factory->GetConnection()->ServerVersion();
 }
 
 void TDBConvertApp::GetSourceDBInfo(std::string& text) const {

@@ -18,6 +18,9 @@ namespace verrandel {
 class TDBObjectFactory;
 class TDBConvertObjectFactory;
 
+// "DB Type: <type>" CR LF "Version: <server version>" for a connected side, else "".
+std::string DBInfo(const TDBObjectFactory* factory);
+
 class TDBConvertApp : public TConvertApp {
 public:
     using TCommandLineRunner = std::function<int(TDBConvertApp& app)>;
