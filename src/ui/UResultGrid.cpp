@@ -1,6 +1,7 @@
 #include "ui/UResultGrid.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -175,9 +176,18 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(30);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this]() { FMode = TSelectMode::Column; });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this]() { FMode = TSelectMode::Row; });
     connect(this, &QTableView::clicked, this, &TResultGrid::CellClicked);
+    auto* copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("actCopyFromGrid"));
+    copy->setToolTip(QStringLiteral("Copy From Grid"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TResultGrid::CopyToClipboard);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     if (auto* corner = findChild<QAbstractButton*>()) {
         corner->setObjectName(QStringLiteral("btnSelectAll"));
         connect(corner, &QAbstractButton::clicked, this, [this]() { FMode = TSelectMode::All; });

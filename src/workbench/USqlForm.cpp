@@ -168,16 +168,12 @@ void TSqlForm::BuildLayout() {
     FGrid = new TResultGrid(this);
     FGrid->setObjectName(QStringLiteral("grdResult"));
     FGrid->SetModel(FModel);
-    FGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* font = NewAction(FGrid, "actGridFont", QStringLiteral("Font"), QStringLiteral("Font"));
     connect(font, &QAction::triggered, this, &TSqlForm::ChooseGridFont);
-    auto* copy = NewAction(FGrid, "actCopyFromGrid", QStringLiteral("Copy"), QStringLiteral("Copy From Grid"));
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, FGrid, &TResultGrid::CopyToClipboard);
     auto* paste = NewAction(FGrid, "actPasteToGrid", QStringLiteral("Paste"), QStringLiteral("Paste To Grid"));
     connect(paste, &QAction::triggered, this, &TSqlForm::PasteToGrid);
-    FGrid->addActions({font, copy, paste});
+    FGrid->insertAction(FGrid->actions().value(0), font);
+    FGrid->addAction(paste);
 
     FInformation = new QPlainTextEdit(this);
     FInformation->setObjectName(QStringLiteral("memInformation"));
