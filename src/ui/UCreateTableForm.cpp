@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
@@ -24,6 +23,7 @@
 #include "metadata/UDBDictionary.h"
 #include "platform/UStrUtils.h"
 #include "ui/UGuiCommands.h"
+#include "ui/USqlEditor.h"
 
 namespace verrandel::ui {
 namespace {
@@ -108,8 +108,7 @@ TSqlMessageForm::TSqlMessageForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Sql Message"));
     FMessage->setObjectName(QStringLiteral("txtMessage"));
     FSql->setObjectName(QStringLiteral("edtSql"));
-    FSql->setLexer(new QsciLexerSQL(FSql));
-    FSql->setReadOnly(true);
+    SetUpSqlEditor(FSql, true);
     FSql->setWrapMode(QsciScintilla::WrapWord);
     auto* close = NewButton(this, "btnClose", QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -158,8 +157,7 @@ TCreateTableForm::TCreateTableForm(QWidget* parent)
     FFieldTypeMode->addItem(KAutoDetect);
     FTabs->setObjectName(QStringLiteral("pcTable"));
     FSql->setObjectName(QStringLiteral("synSql"));
-    FSql->setLexer(new QsciLexerSQL(FSql));
-    FSql->setReadOnly(true);
+    SetUpSqlEditor(FSql, true);
     FSql->setWrapMode(QsciScintilla::WrapWord);
 
     FColumns->setHorizontalHeaderLabels({QStringLiteral("Field Name"), QStringLiteral("Data Type"),
@@ -169,8 +167,12 @@ TCreateTableForm::TCreateTableForm(QWidget* parent)
         {QStringLiteral("Index Name"), QStringLiteral("Columns"), QStringLiteral("Index Type")});
     FColumnsGrid = NewGrid(this, "grdColumns", FColumns);
     FColumnsGrid->setItemDelegateForColumn(colType, new TComboDelegate({}, true, FColumnsGrid));
-    FColumnsGrid->setColumnWidth(colName, 160);
-    FColumnsGrid->setColumnWidth(colType, 150);
+    FColumnsGrid->setColumnWidth(colName, 150);
+    FColumnsGrid->setColumnWidth(colType, 140);
+    FColumnsGrid->setColumnWidth(colDefault, 100);
+    for (int column = colNotNull; column < colCount; ++column) {
+        FColumnsGrid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     FIndexesGrid = NewGrid(this, "grdIndexes", FIndexes);
     FIndexesGrid->setItemDelegateForColumn(
         idxType, new TComboDelegate({QStringLiteral("UNIQUE"), QStringLiteral("NON_UNIQUE")}, false, FIndexesGrid));
@@ -334,7 +336,6 @@ std::string TCreateTableForm::UniqueFieldName(const std::string& name, const std
 
 void TCreateTableForm::AddColumnRow(const std::string& name, const std::string& type, const std::string& defaultValue,
                                     bool notNull, bool primaryKey, bool autoIncrement, int at) {
-    const QSignalBlocker blocker(FColumns);
     QList<QStandardItem*> row{new QStandardItem(QString::fromStdString(name)),
                               new QStandardItem(QString::fromStdString(type)),
                               new QStandardItem(QString::fromStdString(defaultValue)), CheckItem(notNull),
@@ -417,6 +418,7 @@ void TCreateTableForm::SetReadOnly(bool readOnly) {
                                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
     FColumnsGrid->setEditTriggers(triggers);
     FIndexesGrid->setEditTriggers(triggers);
+    const QSignalBlocker blocker(FColumns);  // a flag change is not an unticked Not Null
     for (int r = 0; r < FColumns->rowCount(); ++r) {
         for (int c = colNotNull; c < colCount; ++c) {
             QStandardItem* item = FColumns->item(r, c);

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include "app/ULog.h"
@@ -36,6 +34,7 @@
 #include "ui/UGuiCommands.h"
 #include "ui/UGuiUserPrompt.h"
 #include "ui/UResultGrid.h"
+#include "ui/USqlEditor.h"
 #include "workbench/UDefinedValuesParser.h"
 #include "workbench/USqlRunner.h"
 
@@ -48,17 +47,6 @@ QAction* NewAction(QWidget* owner, const char* name, const QString& caption, con
     action->setToolTip(hint);
     action->setStatusTip(hint);
     return action;
-}
-
-QFont EditorFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    }
-    font.setPointSize(10);
-    return font;
 }
 
 QString SecondsText(qint64 milliseconds) {
@@ -154,12 +142,7 @@ void TSqlForm::BuildLayout() {
 
     FEditor = new QsciScintilla(this);
     FEditor->setObjectName(QStringLiteral("synSql"));
-    auto* lexer = new QsciLexerSQL(FEditor);
-    lexer->setDefaultFont(EditorFont());
-    lexer->setFont(EditorFont());
-    FEditor->setLexer(lexer);
-    FEditor->setFont(EditorFont());
-    FEditor->setUtf8(true);
+    SetUpSqlEditor(FEditor, false);
     FEditor->setMarginLineNumbers(0, true);
     FEditor->setMarginWidth(0, QStringLiteral("0000"));
     FEditor->setWrapMode(QsciScintilla::WrapNone);
