@@ -76,6 +76,7 @@ TSqlForm::~TSqlForm() {
     if (FThread != nullptr) {
         FRunner->Cancel();
         FThread->wait();
+        delete FThread;
     }
     FModel->SetQuery(nullptr);  // the query goes before the runner's connection
 }
@@ -316,13 +317,6 @@ void TSqlForm::RunNow() {
     parser.BackslashEscapes = SameText(FProviderName, "MySQL");
     parser.SetText(&text);
     parser.Apply();
-    try {
-        CheckSqlText(text, FProviderName);
-    } catch (const std::exception& e) {
-        ShowInformation(QString::fromStdString(e.what()), true);
-        emit RunFinished();
-        return;
-    }
     FModel->SetQuery(nullptr);
     FRunAction->setEnabled(false);
     FStopAction->setEnabled(true);

@@ -71,6 +71,8 @@ TSqlRunResult TSqlRunner::Run(const std::string& text) {
             FConnection->Connect();
             ReadSessionId();
         }
+        // An unterminated quote or comment stops the text before anything runs.
+        CheckSqlText(text, FConnection->ProviderName);
         const std::string lower = LowerCase(Trim(text));
         if (StartsText("select", lower) || StartsText("pragma", lower)) {
             RunQuery(text, result);

@@ -68,8 +68,8 @@ private:
     std::string FSessionId;  // the server's id of FConnection's session, "" when unknown
 };
 
-// The text to run when statements must be checked before anything runs: throws EDatabaseError
-// naming the line of an unterminated quote or comment.
+// Checks a text before any of it runs: throws EDatabaseError naming the line where an
+// unterminated quote or comment starts.
 void CheckSqlText(const std::string& text, const std::string& providerName);
 
 }  // namespace verrandel

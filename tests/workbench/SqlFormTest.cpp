@@ -1,6 +1,9 @@
 #include "workbench/USqlForm.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -9,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <fstream>
 
+#include "session/UMruList.h"
 #include "ui/UResultGrid.h"
 #include "WorkbenchTestSupport.h"
 
@@ -198,6 +202,41 @@ TEST_F(SqlFormTest, BracketedObjectTreeSelectsLoseTheirFirstBrackets) {
     EXPECT_EQ(Form->SqlText(), "select * from `t` where a = '[x]'");
     Form->SetSqlText("select * from [t]");
     EXPECT_EQ(Form->SqlText(), "select * from t");
+}
+
+}  // namespace
+}  // namespace verrandel::test
+
+namespace verrandel::test {
+namespace {
+
+TEST_F(SqlFormTest, RunAndShowModalRunsThenShowsTheWindowAsADialog) {
+    Form->hide();
+    Form->SetSqlText("select v from t where id = 3");
+    QString shown;
+    QString title;
+    WhenModalShown([&](QWidget* modal) {
+        title = modal->windowTitle();
+        WaitUntil([&]() { return !Form->IsRunning(); });
+        shown = Form->Grid()->model()->rowCount() == 1 ? Form->Grid()->QueryModel()->CellText(0, 0) : QString();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    Form->RunAndShowModal();
+    EXPECT_EQ(title, "Query");
+    EXPECT_EQ(shown, "c");
+}
+
+TEST_F(SqlFormTest, ARecentFileEntryOpensTheFile) {
+    const std::filesystem::path file = ScratchDir("sqlrecent") / "recent.sql";
+    std::ofstream(file) << "select 42";
+    TMruList("SqlFileList").Add(file.string());
+    auto* button = Control<QToolButton>(Form.get(), "btnOpenSqlFile");
+    QMenu* menu = button->menu();
+    emit menu->aboutToShow();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text().toStdString(), file.string());
+    menu->actions().first()->trigger();
+    EXPECT_EQ(Form->SqlText(), "select 42");
 }
 
 }  // namespace

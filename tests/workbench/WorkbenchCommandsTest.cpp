@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,6 +147,28 @@ TEST_F(WorkbenchCommandsTest, NewSqlWindowAndDatabaseInformationUseTheSidesConne
     ui::RunGuiCommand("DatabaseInformation", Workspace, "");
     EXPECT_TRUE(info.startsWith("[Source DB]\nDB Type: Mysql\nVersion: ")) << info.toStdString();
     EXPECT_FALSE(info.contains("[Target DB]"));
+}
+
+TEST_F(WorkbenchCommandsTest, CreateTableOpensTheRegisteredDialogThroughTheCore) {
+    QString message;
+    WhenModalShown([&](QWidget* modal) {
+        auto* form = qobject_cast<ui::TCreateTableForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->ColumnsModel()->rowCount(), 0);
+        QTest::keyClicks(Control<QLineEdit>(form, "edtTableName"), "made_here");
+        QTest::mouseClick(Control<QPushButton>(form, "btnInsertColumn"), Qt::LeftButton);
+        form->ColumnsModel()->item(0, ui::TCreateTableForm::colName)->setText("a");
+        form->ColumnsModel()->item(0, ui::TCreateTableForm::colType)->setText("int");
+        WhenModalShown([&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("txtMessage");
+            message = label != nullptr ? label->text() : box->property("text").toString();
+            qobject_cast<QDialog*>(box)->accept();
+        });
+        QTest::mouseClick(Control<QPushButton>(form, "btnOK"), Qt::LeftButton);
+    });
+    ui::RunGuiCommand("CreateTable", Workspace, "Source");
+    EXPECT_EQ(message, "Table created.");
+    EXPECT_TRUE(Exists("made_here"));
 }
 
 }  // namespace
