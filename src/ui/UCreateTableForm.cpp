@@ -81,6 +81,20 @@ std::string Trimmed(const QString& text) {
     return Trim(text.toStdString());
 }
 
+// The first row whose trimmed text in the column equals an earlier row's (exact case), with that
+// earlier row; {-1, -1} when every name is distinct.
+std::pair<int, int> FirstDuplicate(const QStandardItemModel* model, int column) {
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const std::string name = Trimmed(CellText(model, r, column));
+        for (int earlier = 0; earlier < r; ++earlier) {
+            if (Trimmed(CellText(model, earlier, column)) == name) {
+                return {earlier, r};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
 QTableView* NewGrid(QWidget* parent, const char* name, QStandardItemModel* model) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -535,15 +549,10 @@ QString TCreateTableForm::Validate() {
             }
         }
     }
-    for (int r = 0; r < FColumns->rowCount(); ++r) {
-        const std::string name = Trimmed(CellText(FColumns, r, colName));
-        for (int earlier = 0; earlier < r; ++earlier) {
-            if (Trimmed(CellText(FColumns, earlier, colName)) == name) {
-                return Fail(QStringLiteral("Duplicate column name \"%1\" at row %2 and row %3")
-                                .arg(QString::fromStdString(name), rowText(earlier), rowText(r)),
-                            nullptr, FColumnsGrid, r, colName);
-            }
-        }
+    if (const auto [earlier, later] = FirstDuplicate(FColumns, colName); later >= 0) {
+        return Fail(QStringLiteral("Duplicate column name \"%1\" at row %2 and row %3")
+                        .arg(QString::fromStdString(Trimmed(CellText(FColumns, later, colName))), rowText(earlier), rowText(later)),
+                    nullptr, FColumnsGrid, later, colName);
     }
     for (int r = 0; r < FIndexes->rowCount(); ++r) {
         const std::string name = Trimmed(CellText(FIndexes, r, idxName));
@@ -561,15 +570,10 @@ QString TCreateTableForm::Validate() {
                         idxColumns);
         }
     }
-    for (int r = 0; r < FIndexes->rowCount(); ++r) {
-        const std::string name = Trimmed(CellText(FIndexes, r, idxName));
-        for (int earlier = 0; earlier < r; ++earlier) {
-            if (Trimmed(CellText(FIndexes, earlier, idxName)) == name) {
-                return Fail(QStringLiteral("Duplicate index name \"%1\" at row %2 and row %3")
-                                .arg(QString::fromStdString(name), rowText(earlier), rowText(r)),
-                            nullptr, FIndexesGrid, r, idxName);
-            }
-        }
+    if (const auto [earlier, later] = FirstDuplicate(FIndexes, idxName); later >= 0) {
+        return Fail(QStringLiteral("Duplicate index name \"%1\" at row %2 and row %3")
+                        .arg(QString::fromStdString(Trimmed(CellText(FIndexes, later, idxName))), rowText(earlier), rowText(later)),
+                    nullptr, FIndexesGrid, later, idxName);
     }
     return {};
 }

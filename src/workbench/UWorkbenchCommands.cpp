@@ -12,6 +12,7 @@
 #include "ddl/UTableCreator.h"
 #include "metadata/UDBDictionary.h"
 #include "platform/UStrUtils.h"
+#include "session/UDataConvertModel.h"
 #include "session/UDestTableCreator.h"
 #include "session/UMruList.h"
 #include "ui/UCreateTableForm.h"
@@ -29,21 +30,8 @@ struct TTableArgument {
     std::string Table;
 };
 
-std::vector<std::string> SplitTabs(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t tab = text.find('\t', start);
-        parts.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) {
-            return parts;
-        }
-        start = tab + 1;
-    }
-}
-
 TTableArgument ParseTableArgument(const std::string& argument) {
-    const std::vector<std::string> parts = SplitTabs(argument);
+    const std::vector<std::string> parts = SplitNameList(argument, '\t');
     TTableArgument result;
     result.Side = parts[0];
     result.Schema = parts.size() > 1 ? parts[1] : std::string();
@@ -116,7 +104,7 @@ void RunNewSqlWindow(IWorkspace& workspace, const std::string& argument) {
 }
 
 void RunOpenSqlFile(IWorkspace& workspace, const std::string& argument) {
-    const std::vector<std::string> parts = SplitTabs(argument);
+    const std::vector<std::string> parts = SplitNameList(argument, '\t');
     std::string side = !argument.empty() ? parts[0] : (Connected(GSourceDBObjectFactory) ? "Source" : "Target");
     std::string file = parts.size() > 1 ? parts[1] : std::string();
     if (file.empty()) {
@@ -145,33 +133,34 @@ void RunCreateTable(IWorkspace& workspace, const std::string& argument) {
     });
 }
 
-void RunDropTable(IWorkspace& workspace, const std::string& argument) {
+// Runs body with the side's factory when the argument names one of its tables.
+template <class Body>
+void WithTable(IWorkspace& workspace, const std::string& argument, Body body) {
     const TTableArgument table = ParseTableArgument(argument);
     Guarded(workspace, [&]() {
         TDBObjectFactory* factory = LoggedOnFactory(workspace, table.Side);
-        if (factory == nullptr || !RequireTable(workspace, *factory, table)) {
-            return;
+        if (factory != nullptr && RequireTable(workspace, *factory, table)) {
+            body(*factory, table);
         }
+    });
+}
+
+void RunDropTable(IWorkspace& workspace, const std::string& argument) {
+    WithTable(workspace, argument, [&](TDBObjectFactory& factory, const TTableArgument& table) {
         TGuiUserPrompt prompt(workspace.Window());
         if (prompt.Confirm("Drop table " + table.Table + "?")) {
-            factory->GetSqlExecutor()->ExecuteScript(
-                factory->GetDictionary()->GetDropTableSql(table.Schema, table.Table));
+            factory.GetSqlExecutor()->ExecuteScript(factory.GetDictionary()->GetDropTableSql(table.Schema, table.Table));
         }
     });
 }
 
 void RunViewTableStruct(IWorkspace& workspace, const std::string& argument) {
-    const TTableArgument table = ParseTableArgument(argument);
-    Guarded(workspace, [&]() {
-        TDBObjectFactory* factory = LoggedOnFactory(workspace, table.Side);
-        if (factory == nullptr || !RequireTable(workspace, *factory, table)) {
-            return;
-        }
-        const std::unique_ptr<TTableInfo> info = factory->GetDictionary()->GetTableInfo(table.Schema, table.Table);
-        std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(factory->GetDBType());
+    WithTable(workspace, argument, [&](TDBObjectFactory& factory, const TTableArgument& table) {
+        const std::unique_ptr<TTableInfo> info = factory.GetDictionary()->GetTableInfo(table.Schema, table.Table);
+        std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(factory.GetDBType());
         TCreateTableForm form(workspace.Window());
         form.SetTableCreator(creator.get());
-        form.SetDictionary(factory->GetDictionary());
+        form.SetDictionary(factory.GetDictionary());
         form.LoadFromTableInfo(*info);
         form.SetReadOnly(true);
         form.ShowModal();
