@@ -52,6 +52,16 @@ protected:
         QTest::keyClicks(editor, text.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
     }
+    // Clicks the dialog's button and returns the text of the message box it shows.
+    QString ClickAndReadBox(const char* button) {
+        QString message;
+        WhenModalShown([&](QWidget* modal) {
+            message = qobject_cast<QMessageBox*>(modal)->text();
+            qobject_cast<QMessageBox*>(modal)->accept();
+        });
+        QTest::mouseClick(Control<QPushButton>(Form.get(), button), Qt::LeftButton);
+        return message;
+    }
     void ShowActive() {
         Form->show();
         Form->activateWindow();
@@ -186,13 +196,7 @@ TEST_F(CreateTableFormTest, OkShowsTheDuplicateColumnMessage) {
     Form->LoadFromFieldList({"a=int", "b=int"});
     Columns()->item(1, 0)->setText("a");
     Form->show();
-    QString message;
-    WhenModalShown([&](QWidget* modal) {
-        message = qobject_cast<QMessageBox*>(modal)->text();
-        qobject_cast<QMessageBox*>(modal)->accept();
-    });
-    QTest::mouseClick(Control<QPushButton>(Form.get(), "btnOK"), Qt::LeftButton);
-    EXPECT_EQ(message, "Duplicate column name \"a\" at row 1 and row 2");
+    EXPECT_EQ(ClickAndReadBox("btnOK"), "Duplicate column name \"a\" at row 1 and row 2");
     EXPECT_TRUE(Form->isVisible());
 }
 
@@ -250,13 +254,7 @@ TEST_F(CreateTableFormTest, InsertAndDeleteFollowTheSelectedRow) {
     EXPECT_EQ(Columns()->rowCount(), 2);
     grid->clearSelection();
     grid->setCurrentIndex({});
-    QString message;
-    WhenModalShown([&](QWidget* modal) {
-        message = qobject_cast<QMessageBox*>(modal)->text();
-        qobject_cast<QMessageBox*>(modal)->accept();
-    });
-    QTest::mouseClick(Control<QPushButton>(Form.get(), "btnDeleteColumn"), Qt::LeftButton);
-    EXPECT_EQ(message, "Please select the COLUMN you want to delete.");
+    EXPECT_EQ(ClickAndReadBox("btnDeleteColumn"), "Please select the COLUMN you want to delete.");
     EXPECT_EQ(Columns()->rowCount(), 2);
 }
 

@@ -39,6 +39,12 @@ protected:
         WorkbenchTest::SetUp();
         Dictionary = TDBObjectFactory::CreateDictionary(&Connection);
     }
+    // Shows the viewer over the statement and returns its grid.
+    TResultGrid* Show(TViewDataForm& viewer, const std::string& sql) {
+        viewer.show();
+        EXPECT_TRUE(viewer.Open(Connection, Dictionary.get(), sql));
+        return Control<TResultGrid>(&viewer, "grdData");
+    }
     std::unique_ptr<TDBDictionary> Dictionary;
 };
 
@@ -46,9 +52,7 @@ TEST_F(DataViewerTest, AMillionRowTableIsRead50RowsAtATimeWithFlatMemory) {
     Exec("create table big (id int primary key, v varchar(40))");
     Exec("insert into big select seq, concat('row number ', seq) from seq_1_to_1000000");
     TViewDataForm viewer;
-    viewer.show();
-    ASSERT_TRUE(viewer.Open(Connection, Dictionary.get(), "select * from big order by id"));
-    TResultGrid* grid = Control<TResultGrid>(&viewer, "grdData");
+    TResultGrid* grid = Show(viewer, "select * from big order by id");
     EXPECT_EQ(grid->model()->rowCount(), 50);
     EXPECT_EQ(viewer.CountText(), "1000000 Records");
     SaveScreenshot(&viewer, "data-viewer");
@@ -74,9 +78,7 @@ TEST_F(DataViewerTest, TheFourSelectionModesCopyTabsAndCrLfLines) {
     Exec("create table t (id int, v varchar(10))");
     Exec("insert into t values (1,'a'),(2,'b'),(3,'c')");
     TViewDataForm viewer;
-    viewer.show();
-    ASSERT_TRUE(viewer.Open(Connection, Dictionary.get(), "select id, v from t order by id"));
-    TResultGrid* grid = Control<TResultGrid>(&viewer, "grdData");
+    TResultGrid* grid = Show(viewer, "select id, v from t order by id");
     QClipboard* clipboard = QApplication::clipboard();
     const auto copy = [&]() {
         clipboard->clear();
