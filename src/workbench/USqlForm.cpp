@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
+#include "app/UGlobals.h"
 #include "app/ULog.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/UUniConnection.h"
@@ -89,9 +90,8 @@ TSqlForm* TSqlForm::ForFactory(TDBObjectFactory& factory, QWidget* parent) {
     return new TSqlForm(*connection, factory.GetDBType(), parent);
 }
 
-void TSqlForm::SetWorkspace(IWorkspace* workspace, const std::string& side) {
+void TSqlForm::SetWorkspace(IWorkspace* workspace) {
     FWorkspace = workspace;
-    FSide = side;
 }
 
 void TSqlForm::BuildActions() {
@@ -272,7 +272,10 @@ void TSqlForm::OpenRecent(const std::string& fileName) {
     try {
         FMruList->Add(fileName);
         if (FWorkspace != nullptr) {
-            RunGuiCommand("OpenSqlFile", *FWorkspace, FSide + "\t" + fileName);
+            // The source side when there is a source database, else the target.
+            const bool source = GSourceDBObjectFactory != nullptr && GSourceDBObjectFactory->GetConnection() != nullptr &&
+                                GSourceDBObjectFactory->GetConnection()->Connected();
+            RunGuiCommand("OpenSqlFile", *FWorkspace, std::string(source ? "Source" : "Target") + "\t" + fileName);
         } else {
             LoadSqlFile(QString::fromStdString(fileName));
         }

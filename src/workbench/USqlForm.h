@@ -43,9 +43,9 @@ public:
 
     // The side's factory: its connection's logon and database type.
     static TSqlForm* ForFactory(TDBObjectFactory& factory, QWidget* parent = nullptr);
-    // Where recent-list entries open (a new SQL window through the "OpenSqlFile" command); not
-    // owned. Without one an entry opens in this window.
-    void SetWorkspace(IWorkspace* workspace, const std::string& side);
+    // Where recent-list entries open (a new SQL window through the "OpenSqlFile" command, on the
+    // source side when there is a source database); not owned. Without one an entry opens here.
+    void SetWorkspace(IWorkspace* workspace);
 
     // Puts text into the editor. A text that starts with "select * from [" loses its first "["
     // and its first "]" (object-tree callers bracket names).
@@ -98,7 +98,6 @@ private:
     std::unique_ptr<TDBDictionary> FDictionary;
     std::unique_ptr<TMruList> FMruList;
     IWorkspace* FWorkspace = nullptr;
-    std::string FSide;
     QThread* FThread = nullptr;
     QElapsedTimer FElapsed;
     bool FError = false;

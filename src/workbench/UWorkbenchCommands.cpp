@@ -71,9 +71,9 @@ void Guarded(IWorkspace& workspace, Body body) {
     }
 }
 
-TSqlForm* NewSqlWindow(IWorkspace& workspace, TDBObjectFactory& factory, const std::string& side) {
+TSqlForm* NewSqlWindow(IWorkspace& workspace, TDBObjectFactory& factory) {
     TSqlForm* form = TSqlForm::ForFactory(factory);
-    form->SetWorkspace(&workspace, side);
+    form->SetWorkspace(&workspace);
     workspace.AddChildWindow(form, QStringLiteral("Query"));
     return form;
 }
@@ -98,7 +98,7 @@ void RunNewSqlWindow(IWorkspace& workspace, const std::string& argument) {
     const std::string side = argument.empty() ? "Source" : argument;
     Guarded(workspace, [&]() {
         if (TDBObjectFactory* factory = LoggedOnFactory(workspace, side)) {
-            NewSqlWindow(workspace, *factory, side);
+            NewSqlWindow(workspace, *factory);
         }
     });
 }
@@ -117,7 +117,7 @@ void RunOpenSqlFile(IWorkspace& workspace, const std::string& argument) {
     }
     Guarded(workspace, [&]() {
         if (TDBObjectFactory* factory = LoggedOnFactory(workspace, side)) {
-            TSqlForm* form = NewSqlWindow(workspace, *factory, side);
+            TSqlForm* form = NewSqlWindow(workspace, *factory);
             form->LoadSqlFile(QString::fromStdString(file));
             TMruList("SqlFileList").Add(file);
         }
@@ -171,7 +171,7 @@ void RunViewTableData(IWorkspace& workspace, const std::string& argument) {
     const TTableArgument table = ParseTableArgument(argument);
     Guarded(workspace, [&]() {
         if (TDBObjectFactory* factory = LoggedOnFactory(workspace, table.Side)) {
-            TSqlForm* form = NewSqlWindow(workspace, *factory, table.Side);
+            TSqlForm* form = NewSqlWindow(workspace, *factory);
             form->SetSqlText(
                 QString::fromStdString(factory->GetDictionary()->GetSelectAllSql(table.Schema, table.Table)));
             form->RunNow();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -237,6 +238,28 @@ TEST_F(SqlFormTest, ARecentFileEntryOpensTheFile) {
     EXPECT_EQ(menu->actions().first()->text().toStdString(), file.string());
     menu->actions().first()->trigger();
     EXPECT_EQ(Form->SqlText(), "select 42");
+}
+
+}  // namespace
+}  // namespace verrandel::test
+
+namespace verrandel::test {
+namespace {
+
+TEST_F(SqlFormTest, ClearEmptiesTheEditorAndFontSetsTheGridFont) {
+    Form->SetSqlText("select 1");
+    QTest::mouseClick(Control<QWidget>(Form.get(), "btnClear"), Qt::LeftButton);
+    EXPECT_EQ(Form->SqlText(), "");
+    QFont chosen = Form->Grid()->font();
+    chosen.setPointSize(chosen.pointSize() + 5);
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFontDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    Control<QAction>(Form->Grid(), "actGridFont")->trigger();
+    EXPECT_EQ(Form->Grid()->font().pointSize(), chosen.pointSize());
 }
 
 }  // namespace
