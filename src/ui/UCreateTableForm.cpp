@@ -1,5 +1,6 @@
 #include "ui/UCreateTableForm.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 #include "ddl/UTableCreator.h"
@@ -189,7 +189,8 @@ TCreateTableForm::TCreateTableForm(QWidget* parent)
     }
     FIndexesGrid = NewGrid(this, "grdIndexes", FIndexes);
     FIndexesGrid->setItemDelegateForColumn(
-        idxType, new TComboDelegate({QStringLiteral("UNIQUE"), QStringLiteral("NON_UNIQUE")}, false, FIndexesGrid));
+        idxType,
+        new TComboDelegate({QStringLiteral("UNIQUE"), QStringLiteral("NON_UNIQUE")}, false, FIndexesGrid));
     FIndexesGrid->setColumnWidth(idxName, 160);
     FIndexesGrid->setColumnWidth(idxColumns, 200);
     connect(FColumns, &QStandardItemModel::itemChanged, this, &TCreateTableForm::ColumnChanged);
@@ -198,14 +199,17 @@ TCreateTableForm::TCreateTableForm(QWidget* parent)
     FDeleteColumn = NewButton(this, "btnDeleteColumn", QStringLiteral("Delete"));
     FInsertIndex = NewButton(this, "btnInsertIndex", QStringLiteral("Insert"));
     FDeleteIndex = NewButton(this, "btnDeleteIndex", QStringLiteral("Delete"));
-    connect(FInsertColumn, &QPushButton::clicked, this, [this]() { InsertRow(FColumnsGrid, FColumns, true); });
+    connect(FInsertColumn, &QPushButton::clicked, this,
+            [this]() { InsertRow(FColumnsGrid, FColumns, true); });
     connect(FDeleteColumn, &QPushButton::clicked, this,
             [this]() { DeleteRow(FColumnsGrid, FColumns, QStringLiteral("COLUMN")); });
-    connect(FInsertIndex, &QPushButton::clicked, this, [this]() { InsertRow(FIndexesGrid, FIndexes, false); });
+    connect(FInsertIndex, &QPushButton::clicked, this,
+            [this]() { InsertRow(FIndexesGrid, FIndexes, false); });
     connect(FDeleteIndex, &QPushButton::clicked, this,
             [this]() { DeleteRow(FIndexesGrid, FIndexes, QStringLiteral("INDEX")); });
 
-    const auto tabPage = [this](const char* name, QTableView* grid, QPushButton* insert, QPushButton* remove) {
+    const auto tabPage = [this](const char* name, QTableView* grid, QPushButton* insert,
+                                QPushButton* remove) {
         auto* page = new QWidget(FTabs);
         page->setObjectName(QString::fromLatin1(name));
         auto* buttons = new QHBoxLayout;
@@ -217,7 +221,8 @@ TCreateTableForm::TCreateTableForm(QWidget* parent)
         layout->addLayout(buttons);
         return page;
     };
-    FTabs->addTab(tabPage("tsColumns", FColumnsGrid, FInsertColumn, FDeleteColumn), QStringLiteral("Columns"));
+    FTabs->addTab(tabPage("tsColumns", FColumnsGrid, FInsertColumn, FDeleteColumn),
+                  QStringLiteral("Columns"));
     FTabs->addTab(tabPage("tsIndexes", FIndexesGrid, FInsertIndex, FDeleteIndex), QStringLiteral("Indexes"));
 
     auto* tableNameLabel = new QLabel(QStringLiteral("Table Name"), this);
@@ -332,10 +337,12 @@ std::string TCreateTableForm::GetTableName() const {
     return FTableName->text().toStdString();
 }
 
-std::string TCreateTableForm::UniqueFieldName(const std::string& name, const std::vector<std::string>& taken) const {
+std::string TCreateTableForm::UniqueFieldName(const std::string& name,
+                                              const std::vector<std::string>& taken) const {
     const std::string clean = FCreator != nullptr ? FCreator->CleanFieldName(name) : name;
     const auto used = [&](const std::string& candidate) {
-        return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return SameText(t, candidate); });
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const std::string& t) { return SameText(t, candidate); });
     };
     if (!used(clean)) {
         return clean;
@@ -348,12 +355,15 @@ std::string TCreateTableForm::UniqueFieldName(const std::string& name, const std
     }
 }
 
-void TCreateTableForm::AddColumnRow(const std::string& name, const std::string& type, const std::string& defaultValue,
-                                    bool notNull, bool primaryKey, bool autoIncrement, int at) {
+void TCreateTableForm::AddColumnRow(const std::string& name, const std::string& type,
+                                    const std::string& defaultValue, bool notNull, bool primaryKey,
+                                    bool autoIncrement, int at) {
     QList<QStandardItem*> row{new QStandardItem(QString::fromStdString(name)),
                               new QStandardItem(QString::fromStdString(type)),
-                              new QStandardItem(QString::fromStdString(defaultValue)), CheckItem(notNull),
-                              CheckItem(primaryKey), CheckItem(autoIncrement)};
+                              new QStandardItem(QString::fromStdString(defaultValue)),
+                              CheckItem(notNull),
+                              CheckItem(primaryKey),
+                              CheckItem(autoIncrement)};
     if (at < 0) {
         FColumns->appendRow(row);
     } else {
@@ -366,8 +376,8 @@ void TCreateTableForm::AddColumnRow(const std::string& name, const std::string& 
     }
 }
 
-void TCreateTableForm::AddIndexRow(const std::string& name, const std::string& columns, const std::string& type,
-                                   int at) {
+void TCreateTableForm::AddIndexRow(const std::string& name, const std::string& columns,
+                                   const std::string& type, int at) {
     QList<QStandardItem*> row{new QStandardItem(QString::fromStdString(name)),
                               new QStandardItem(QString::fromStdString(columns)),
                               new QStandardItem(QString::fromStdString(type))};
@@ -412,7 +422,8 @@ void TCreateTableForm::LoadFromTableInfo(const TTableInfo& info) {
         }
         taken.push_back(name);
         FDetectedTypes[name] = type;
-        AddColumnRow(name, type, info.DefaultValues.Value(field), StrToBoolDef(info.NotNulls.Value(field), false),
+        AddColumnRow(name, type, info.DefaultValues.Value(field),
+                     StrToBoolDef(info.NotNulls.Value(field), false),
                      StrToBoolDef(info.PrimaryKeys.Value(field), false),
                      StrToBoolDef(info.AutoIncrements.Value(field), false));
     }
@@ -427,16 +438,18 @@ void TCreateTableForm::SetReadOnly(bool readOnly) {
     for (QPushButton* button : {FInsertColumn, FDeleteColumn, FInsertIndex, FDeleteIndex}) {
         button->setVisible(!readOnly);
     }
-    const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
-                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
+    const auto triggers = readOnly
+                              ? QAbstractItemView::NoEditTriggers
+                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
     FColumnsGrid->setEditTriggers(triggers);
     FIndexesGrid->setEditTriggers(triggers);
     const QSignalBlocker blocker(FColumns);  // a flag change is not an unticked Not Null
     for (int r = 0; r < FColumns->rowCount(); ++r) {
         for (int c = colNotNull; c < colCount; ++c) {
             QStandardItem* item = FColumns->item(r, c);
-            item->setFlags(readOnly ? item->flags() & ~Qt::ItemIsUserCheckable : item->flags() | Qt::ItemIsUserCheckable);
+            item->setFlags(readOnly ? item->flags() & ~Qt::ItemIsUserCheckable
+                                    : item->flags() | Qt::ItemIsUserCheckable);
         }
     }
     FTableName->setReadOnly(readOnly);
@@ -491,13 +504,15 @@ void TCreateTableForm::InsertRow(QTableView* grid, QStandardItemModel* model, bo
 void TCreateTableForm::DeleteRow(QTableView* grid, QStandardItemModel* model, const QString& what) {
     const QModelIndex current = grid->currentIndex();
     if (!current.isValid() || !grid->selectionModel()->hasSelection()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Please select the %1 you want to delete.").arg(what));
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Please select the %1 you want to delete.").arg(what));
         return;
     }
     model->removeRow(current.row());
 }
 
-QString TCreateTableForm::Fail(const QString& message, QWidget* focus, QTableView* grid, int row, int column) {
+QString TCreateTableForm::Fail(const QString& message, QWidget* focus, QTableView* grid, int row,
+                               int column) {
     if (grid != nullptr) {
         FTabs->setCurrentWidget(grid->parentWidget());
         if (row >= 0) {
@@ -527,7 +542,8 @@ QString TCreateTableForm::Validate() {
     for (int r = 0; r < FColumns->rowCount(); ++r) {
         const std::string name = Trimmed(CellText(FColumns, r, colName));
         if (name.empty()) {
-            return Fail(QStringLiteral("Please input Field Name, Row: ") + rowText(r), nullptr, FColumnsGrid, r, colName);
+            return Fail(QStringLiteral("Please input Field Name, Row: ") + rowText(r), nullptr, FColumnsGrid,
+                        r, colName);
         }
         if (FCreator != nullptr) {
             if (const std::string problem = FCreator->CheckFieldName(name); !problem.empty()) {
@@ -537,27 +553,30 @@ QString TCreateTableForm::Validate() {
         }
         const std::string type = Trimmed(CellText(FColumns, r, colType));
         if (type.empty()) {
-            return Fail(QStringLiteral("Please select Data Type, Row: ") + rowText(r), nullptr, FColumnsGrid, r,
-                        colType);
+            return Fail(QStringLiteral("Please select Data Type, Row: ") + rowText(r), nullptr, FColumnsGrid,
+                        r, colType);
         }
         if (Checked(FColumns, r, colPrimaryKey) && FCreator != nullptr) {
             const auto& lobs = FCreator->GetLobTypes();
             if (std::find(lobs.begin(), lobs.end(), LowerCase(type)) != lobs.end()) {
                 FColumns->item(r, colPrimaryKey)->setCheckState(Qt::Unchecked);
-                return Fail(QStringLiteral("can not set primary key to data type ") + QString::fromStdString(type),
-                            nullptr, FColumnsGrid, r, colPrimaryKey);
+                return Fail(
+                    QStringLiteral("can not set primary key to data type ") + QString::fromStdString(type),
+                    nullptr, FColumnsGrid, r, colPrimaryKey);
             }
         }
     }
     if (const auto [earlier, later] = FirstDuplicate(FColumns, colName); later >= 0) {
         return Fail(QStringLiteral("Duplicate column name \"%1\" at row %2 and row %3")
-                        .arg(QString::fromStdString(Trimmed(CellText(FColumns, later, colName))), rowText(earlier), rowText(later)),
+                        .arg(QString::fromStdString(Trimmed(CellText(FColumns, later, colName))),
+                             rowText(earlier), rowText(later)),
                     nullptr, FColumnsGrid, later, colName);
     }
     for (int r = 0; r < FIndexes->rowCount(); ++r) {
         const std::string name = Trimmed(CellText(FIndexes, r, idxName));
         if (name.empty()) {
-            return Fail(QStringLiteral("Please input Index Name, Row: ") + rowText(r), nullptr, FIndexesGrid, r, idxName);
+            return Fail(QStringLiteral("Please input Index Name, Row: ") + rowText(r), nullptr, FIndexesGrid,
+                        r, idxName);
         }
         if (FCreator != nullptr) {
             if (const std::string problem = FCreator->CheckIndexName(name); !problem.empty()) {
@@ -572,7 +591,8 @@ QString TCreateTableForm::Validate() {
     }
     if (const auto [earlier, later] = FirstDuplicate(FIndexes, idxName); later >= 0) {
         return Fail(QStringLiteral("Duplicate index name \"%1\" at row %2 and row %3")
-                        .arg(QString::fromStdString(Trimmed(CellText(FIndexes, later, idxName))), rowText(earlier), rowText(later)),
+                        .arg(QString::fromStdString(Trimmed(CellText(FIndexes, later, idxName))),
+                             rowText(earlier), rowText(later)),
                     nullptr, FIndexesGrid, later, idxName);
     }
     return {};
@@ -594,8 +614,8 @@ TTableInfo TCreateTableForm::BuildTableInfo() const {
     for (int r = 0; r < FIndexes->rowCount(); ++r) {
         const std::string name = Trimmed(CellText(FIndexes, r, idxName));
         info.IndexColumns.SetValue(name, Trimmed(CellText(FIndexes, r, idxColumns)));
-        info.IndexKinds.SetValue(name, CellText(FIndexes, r, idxType) == QStringLiteral("UNIQUE") ? "UNIQUE"
-                                                                                                  : "NON_UNIQUE");
+        info.IndexKinds.SetValue(
+            name, CellText(FIndexes, r, idxType) == QStringLiteral("UNIQUE") ? "UNIQUE" : "NON_UNIQUE");
     }
     return info;
 }
@@ -624,7 +644,8 @@ void TCreateTableForm::Ok() {
     if (!failure.isEmpty()) {  // the server's reason under the statements
         script += QStringLiteral("\r\n-- ") + failure;
     }
-    message.SetMessage(created ? QStringLiteral("Table created.") : QStringLiteral("Table create failed."), script);
+    message.SetMessage(created ? QStringLiteral("Table created.") : QStringLiteral("Table create failed."),
+                       script);
     message.exec();
     if (created) {
         FCreated = true;
@@ -649,8 +670,9 @@ void TCreateTableForm::ShowForm() {
 
 namespace {
 const bool KFactoryRegistered = []() {
-    SetCreateTableDialogFactory(
-        [](QWidget* parent) -> std::unique_ptr<TCreateTableDialog> { return std::make_unique<TCreateTableForm>(parent); });
+    SetCreateTableDialogFactory([](QWidget* parent) -> std::unique_ptr<TCreateTableDialog> {
+        return std::make_unique<TCreateTableForm>(parent);
+    });
     return true;
 }();
 }  // namespace

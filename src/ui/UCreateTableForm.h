@@ -79,14 +79,15 @@ private:
     void DeleteRow(QTableView* grid, QStandardItemModel* model, const QString& what);
     void AddColumnRow(const std::string& name, const std::string& type, const std::string& defaultValue,
                       bool notNull, bool primaryKey, bool autoIncrement, int at = -1);
-    void AddIndexRow(const std::string& name, const std::string& columns, const std::string& type, int at = -1);
+    void AddIndexRow(const std::string& name, const std::string& columns, const std::string& type,
+                     int at = -1);
     // The name cleaned by the creator and made unique among the rows so far.
     std::string UniqueFieldName(const std::string& name, const std::vector<std::string>& taken) const;
     QString Fail(const QString& message, QWidget* focus, QTableView* grid = nullptr, int row = -1,
                  int column = 0);
 
-    TTableCreator* FCreator = nullptr;      // not owned
-    TDBDictionary* FDictionary = nullptr;   // not owned
+    TTableCreator* FCreator = nullptr;                  // not owned
+    TDBDictionary* FDictionary = nullptr;               // not owned
     std::map<std::string, std::string> FDetectedTypes;  // column name -> type when prefilled
     bool FReadOnly = false;
     bool FCreated = false;

@@ -125,12 +125,12 @@ TDBInfoDlg::TDBInfoDlg(const std::string& sourceInfo, const std::string& targetI
     FMemo->setReadOnly(true);
     QString text;
     if (!sourceInfo.empty()) {
-        text += QStringLiteral("[Source DB]\n") + QString::fromStdString(sourceInfo).remove(QLatin1Char('\r')) +
-                QStringLiteral("\n\n");
+        text += QStringLiteral("[Source DB]\n") +
+                QString::fromStdString(sourceInfo).remove(QLatin1Char('\r')) + QStringLiteral("\n\n");
     }
     if (!targetInfo.empty()) {
-        text += QStringLiteral("[Target DB]\n") + QString::fromStdString(targetInfo).remove(QLatin1Char('\r')) +
-                QStringLiteral("\n\n");
+        text += QStringLiteral("[Target DB]\n") +
+                QString::fromStdString(targetInfo).remove(QLatin1Char('\r')) + QStringLiteral("\n\n");
     }
     FMemo->setPlainText(text);
     auto* toolBar = new QToolBar(this);
@@ -142,7 +142,8 @@ TDBInfoDlg::TDBInfoDlg(const std::string& sourceInfo, const std::string& targetI
     copy->setObjectName(QStringLiteral("actCopy"));
     connect(copy, &QAction::triggered, this, [this]() { QApplication::clipboard()->setText(Text()); });
     for (QAction* action : toolBar->actions()) {
-        toolBar->widgetForAction(action)->setObjectName(action->objectName().replace(0, 3, QStringLiteral("btn")));
+        toolBar->widgetForAction(action)->setObjectName(
+            action->objectName().replace(0, 3, QStringLiteral("btn")));
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);

@@ -20,7 +20,8 @@ constexpr int KMaxColumnWidth = 200;
 
 bool IsBinary(TFieldType type) {
     return type == TFieldType::ftBytes || type == TFieldType::ftVarBytes || type == TFieldType::ftBlob ||
-           type == TFieldType::ftOraBlob || type == TFieldType::ftGraphic || type == TFieldType::ftTypedBinary;
+           type == TFieldType::ftOraBlob || type == TFieldType::ftGraphic ||
+           type == TFieldType::ftTypedBinary;
 }
 
 bool IsMemo(TFieldType type) {
@@ -177,7 +178,8 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(30);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this]() { FMode = TSelectMode::Column; });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this]() { FMode = TSelectMode::Column; });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this]() { FMode = TSelectMode::Row; });
     connect(this, &QTableView::clicked, this, &TResultGrid::CellClicked);
     auto* copy = new QAction(QStringLiteral("Copy"), this);

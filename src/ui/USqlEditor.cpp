@@ -1,9 +1,9 @@
 #include "ui/USqlEditor.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 namespace verrandel::ui {
 namespace {

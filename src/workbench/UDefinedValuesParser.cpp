@@ -158,8 +158,9 @@ void TDefinedValuesParser::RemoveDefineLines() {
         return;
     }
     std::vector<TSpan> spans;
-    LexText(*FText, BackslashEscapes,
-            [&spans](size_t begin, size_t, size_t end) { spans.push_back({begin, end}); });
+    LexText(*FText, BackslashEscapes, [&spans](size_t begin, size_t, size_t end) {
+        spans.push_back({begin, end});
+    });
     // The line break after a DEFINE line goes with it, so no empty line is left behind.
     for (TSpan& span : spans) {
         if (span.End < FText->size() && (*FText)[span.End] == '\n') {
@@ -169,7 +170,8 @@ void TDefinedValuesParser::RemoveDefineLines() {
     Substitute(spans, std::vector<std::string>(spans.size()));
 }
 
-void TDefinedValuesParser::Substitute(const std::vector<TSpan>& spans, const std::vector<std::string>& values) {
+void TDefinedValuesParser::Substitute(const std::vector<TSpan>& spans,
+                                      const std::vector<std::string>& values) {
     if (spans.empty()) {
         return;
     }
@@ -185,7 +187,8 @@ void TDefinedValuesParser::Substitute(const std::vector<TSpan>& spans, const std
         at = spans[s].End;
     }
     text.append(*FText, at);
-    substituted.insert(substituted.end(), FSubstituted.begin() + static_cast<std::ptrdiff_t>(at), FSubstituted.end());
+    substituted.insert(substituted.end(), FSubstituted.begin() + static_cast<std::ptrdiff_t>(at),
+                       FSubstituted.end());
     *FText = std::move(text);
     FSubstituted = std::move(substituted);
 }

@@ -68,7 +68,7 @@ private:
     // Replaces the ranges, keeping the record of which characters came from values.
     void Substitute(const std::vector<TSpan>& spans, const std::vector<std::string>& values);
 
-    std::string* FText = nullptr;   // not owned
+    std::string* FText = nullptr;    // not owned
     std::vector<bool> FSubstituted;  // per byte of the text: put in from a value
     std::vector<TValue> FValues;
     IUserPrompt* FPrompt = nullptr;  // not owned

@@ -1,5 +1,6 @@
 #include "workbench/USqlForm.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +21,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/UGlobals.h"
 #include "app/ULog.h"
@@ -67,7 +67,8 @@ TSqlForm::TSqlForm(const TUniConnection& like, const std::string& dbType, QWidge
     FDictionary = TDBObjectFactory::CreateDictionary(connection.get());
     FRunner = std::make_unique<TSqlRunner>(std::move(connection), FDictionary.get());
     FRunner->OnProgress = [this](int64_t affected) {
-        QMetaObject::invokeMethod(this, [this, affected]() { Progress(affected); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, affected]() { Progress(affected); }, Qt::QueuedConnection);
     };
     BuildActions();
     BuildLayout();
@@ -95,7 +96,8 @@ void TSqlForm::SetWorkspace(IWorkspace* workspace) {
 }
 
 void TSqlForm::BuildActions() {
-    auto* open = NewAction(this, "actOpenSqlFile", QStringLiteral("Open Sql File"), QStringLiteral("Open Sql File"));
+    auto* open =
+        NewAction(this, "actOpenSqlFile", QStringLiteral("Open Sql File"), QStringLiteral("Open Sql File"));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, &TSqlForm::OpenSqlFileDialog);
     auto* save = NewAction(this, "actSaveSql", QStringLiteral("Save Sql"), QStringLiteral("Save Sql"));
@@ -107,7 +109,8 @@ void TSqlForm::BuildActions() {
     FRunAction->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
     FRunAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(FRunAction, &QAction::triggered, this, &TSqlForm::RunNow);
-    FStopAction = NewAction(this, "actStopExecute", QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"));
+    FStopAction =
+        NewAction(this, "actStopExecute", QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"));
     FStopAction->setEnabled(false);
     connect(FStopAction, &QAction::triggered, this, &TSqlForm::StopExecute);
     auto* wrap = NewAction(this, "actWordWrap", QStringLiteral("Word Wrap"), QStringLiteral("Word Wrap"));
@@ -154,7 +157,8 @@ void TSqlForm::BuildLayout() {
     FGrid->SetModel(FModel);
     auto* font = NewAction(FGrid, "actGridFont", QStringLiteral("Font"), QStringLiteral("Font"));
     connect(font, &QAction::triggered, this, &TSqlForm::ChooseGridFont);
-    auto* paste = NewAction(FGrid, "actPasteToGrid", QStringLiteral("Paste"), QStringLiteral("Paste To Grid"));
+    auto* paste =
+        NewAction(FGrid, "actPasteToGrid", QStringLiteral("Paste"), QStringLiteral("Paste To Grid"));
     connect(paste, &QAction::triggered, this, &TSqlForm::PasteToGrid);
     FGrid->insertAction(FGrid->actions().value(0), font);
     FGrid->addAction(paste);
@@ -273,9 +277,11 @@ void TSqlForm::OpenRecent(const std::string& fileName) {
         FMruList->Add(fileName);
         if (FWorkspace != nullptr) {
             // The source side when there is a source database, else the target.
-            const bool source = GSourceDBObjectFactory != nullptr && GSourceDBObjectFactory->GetConnection() != nullptr &&
+            const bool source = GSourceDBObjectFactory != nullptr &&
+                                GSourceDBObjectFactory->GetConnection() != nullptr &&
                                 GSourceDBObjectFactory->GetConnection()->Connected();
-            RunGuiCommand("OpenSqlFile", *FWorkspace, std::string(source ? "Source" : "Target") + "\t" + fileName);
+            RunGuiCommand("OpenSqlFile", *FWorkspace,
+                          std::string(source ? "Source" : "Target") + "\t" + fileName);
         } else {
             LoadSqlFile(QString::fromStdString(fileName));
         }
@@ -361,7 +367,8 @@ void TSqlForm::Finished(TSqlRunResult& result) {
         if (!result.Error.empty()) {
             text = QString::fromStdString(result.Error) + QStringLiteral("\n\n");
         }
-        text += QStringLiteral("%1 Affected\n%2 seconds. ").arg(result.AffectedTotal).arg(SecondsText(elapsed));
+        text +=
+            QStringLiteral("%1 Affected\n%2 seconds. ").arg(result.AffectedTotal).arg(SecondsText(elapsed));
         ShowInformation(text, !result.Error.empty());
     }
     emit RunFinished();
@@ -400,8 +407,9 @@ void TSqlForm::ChooseGridFont() {
 void TSqlForm::PasteToGrid() {
     // The grid shows rows read from the server; it does not write them back, so a pasted value
     // would look stored while it is not.
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("The result grid is read-only: change rows with an UPDATE statement."));
+    QMessageBox::information(
+        this, windowTitle(),
+        QStringLiteral("The result grid is read-only: change rows with an UPDATE statement."));
 }
 
 void TSqlForm::closeEvent(QCloseEvent* event) {

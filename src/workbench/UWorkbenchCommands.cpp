@@ -105,7 +105,8 @@ void RunNewSqlWindow(IWorkspace& workspace, const std::string& argument) {
 
 void RunOpenSqlFile(IWorkspace& workspace, const std::string& argument) {
     const std::vector<std::string> parts = SplitNameList(argument, '\t');
-    std::string side = !argument.empty() ? parts[0] : (Connected(GSourceDBObjectFactory) ? "Source" : "Target");
+    std::string side =
+        !argument.empty() ? parts[0] : (Connected(GSourceDBObjectFactory) ? "Source" : "Target");
     std::string file = parts.size() > 1 ? parts[1] : std::string();
     if (file.empty()) {
         file = QFileDialog::getOpenFileName(workspace.Window(), QStringLiteral("Open Sql File"), {},
@@ -149,14 +150,16 @@ void RunDropTable(IWorkspace& workspace, const std::string& argument) {
     WithTable(workspace, argument, [&](TDBObjectFactory& factory, const TTableArgument& table) {
         TGuiUserPrompt prompt(workspace.Window());
         if (prompt.Confirm("Drop table " + table.Table + "?")) {
-            factory.GetSqlExecutor()->ExecuteScript(factory.GetDictionary()->GetDropTableSql(table.Schema, table.Table));
+            factory.GetSqlExecutor()->ExecuteScript(
+                factory.GetDictionary()->GetDropTableSql(table.Schema, table.Table));
         }
     });
 }
 
 void RunViewTableStruct(IWorkspace& workspace, const std::string& argument) {
     WithTable(workspace, argument, [&](TDBObjectFactory& factory, const TTableArgument& table) {
-        const std::unique_ptr<TTableInfo> info = factory.GetDictionary()->GetTableInfo(table.Schema, table.Table);
+        const std::unique_ptr<TTableInfo> info =
+            factory.GetDictionary()->GetTableInfo(table.Schema, table.Table);
         std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(factory.GetDBType());
         TCreateTableForm form(workspace.Window());
         form.SetTableCreator(creator.get());

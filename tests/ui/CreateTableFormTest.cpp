@@ -1,5 +1,6 @@
 #include "ui/UCreateTableForm.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <Qsci/qsciscintilla.h>
 
 #include "connect/UDBObjectFactory.h"
 #include "connect/USqlExecutor.h"
@@ -105,7 +105,8 @@ TEST_F(CreateTableFormTest, ATableDesignedInTheDialogIsCreatedOnTheServer) {
     QTest::mouseClick(changeView, Qt::LeftButton);
     EXPECT_EQ(changeView->text(), "View SQL");
     const QString sql = Control<QsciScintilla>(Form.get(), "synSql")->text();
-    EXPECT_TRUE(sql.contains("create table `" + QString::fromStdString(Schema) + "`.`orders`")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("create table `" + QString::fromStdString(Schema) + "`.`orders`"))
+        << sql.toStdString();
     EXPECT_TRUE(sql.contains("AUTO_INCREMENT"));
     SaveScreenshot(Form.get(), "create-table-sql");
     QTest::mouseClick(changeView, Qt::LeftButton);
@@ -126,9 +127,10 @@ TEST_F(CreateTableFormTest, ATableDesignedInTheDialogIsCreatedOnTheServer) {
     EXPECT_NE(std::find(tables.begin(), tables.end(), "orders"), tables.end());
     Connection.ExecSQL("insert into orders (note) values ('a')");
     EXPECT_EQ(QueryText(Connection, "select concat(id, note) from orders"), "1a");
-    EXPECT_EQ(QueryText(Connection, "select column_default from information_schema.columns where table_schema = '" +
-                                        Schema + "' and table_name = 'orders' and column_name = 'note'"),
-              "'x'");
+    EXPECT_EQ(
+        QueryText(Connection, "select column_default from information_schema.columns where table_schema = '" +
+                                  Schema + "' and table_name = 'orders' and column_name = 'note'"),
+        "'x'");
 }
 
 TEST_F(CreateTableFormTest, AFailedCreationKeepsTheDialogOpen) {
@@ -165,7 +167,10 @@ TEST_F(CreateTableFormTest, ValidationStopsAtTheFirstProblemInOrder) {
         {"t", {"a=int"}, {{"", "a", "UNIQUE"}}, -1, "Please input Index Name, Row: 1"},
         {"t", {"a=int"}, {{"i x", "a", "UNIQUE"}}, -1, Creator->CheckIndexName("i x") + " Row: 1"},
         {"t", {"a=int"}, {{"ix", "", "UNIQUE"}}, -1, "Please input Columns, Row: 1"},
-        {"t", {"a=int"}, {{"ix", "a", "UNIQUE"}, {"ix", "a", "NON_UNIQUE"}}, -1,
+        {"t",
+         {"a=int"},
+         {{"ix", "a", "UNIQUE"}, {"ix", "a", "NON_UNIQUE"}},
+         -1,
          "Duplicate index name \"ix\" at row 1 and row 2"},
     };
     for (const TCase& c : cases) {
@@ -175,14 +180,16 @@ TEST_F(CreateTableFormTest, ValidationStopsAtTheFirstProblemInOrder) {
         // The field list rule would clean and rename; the grid takes the names as typed.
         for (size_t r = 0; r < c.Fields.size(); ++r) {
             const std::string& f = c.Fields[r];
-            Columns()->item(static_cast<int>(r), 0)->setText(QString::fromStdString(f.substr(0, f.find('='))));
+            Columns()
+                ->item(static_cast<int>(r), 0)
+                ->setText(QString::fromStdString(f.substr(0, f.find('='))));
         }
         if (c.PrimaryKeyRow >= 0) {
             Columns()->item(c.PrimaryKeyRow, TCreateTableForm::colPrimaryKey)->setCheckState(Qt::Checked);
         }
         for (const auto& index : c.Indexes) {
-            Form->IndexesModel()->appendRow({new QStandardItem(index[0]), new QStandardItem(index[1]),
-                                             new QStandardItem(index[2])});
+            Form->IndexesModel()->appendRow(
+                {new QStandardItem(index[0]), new QStandardItem(index[1]), new QStandardItem(index[2])});
         }
         EXPECT_EQ(Form->Validate().toStdString(), c.Expected) << c.TableName;
         if (c.PrimaryKeyRow >= 0) {
@@ -205,7 +212,8 @@ TEST_F(CreateTableFormTest, UntickingNotNullUnticksPrimaryKeyAndAutoIncreament) 
     ShowActive();
     auto* grid = Control<QTableView>(Form.get(), "grdColumns");
     EXPECT_EQ(Columns()->horizontalHeaderItem(TCreateTableForm::colAutoIncrement)->text(), "Auto Increament");
-    for (int column : {TCreateTableForm::colNotNull, TCreateTableForm::colPrimaryKey, TCreateTableForm::colAutoIncrement}) {
+    for (int column : {TCreateTableForm::colNotNull, TCreateTableForm::colPrimaryKey,
+                       TCreateTableForm::colAutoIncrement}) {
         Press(grid, 0, column, Qt::Key_Space);
     }
     EXPECT_TRUE(Ticked(0, TCreateTableForm::colPrimaryKey));
@@ -276,8 +284,9 @@ TEST_F(CreateTableFormTest, ReadOnlyOkClosesWithoutCreating) {
     QTest::mouseClick(Control<QPushButton>(Form.get(), "btnOK"), Qt::LeftButton);
     EXPECT_FALSE(Form->isVisible());
     EXPECT_FALSE(Form->Created());
-    EXPECT_EQ(QueryText(Connection, "select count(*) from information_schema.tables where table_name = 'ghost'"),
-              "0");
+    EXPECT_EQ(
+        QueryText(Connection, "select count(*) from information_schema.tables where table_name = 'ghost'"),
+        "0");
 }
 
 }  // namespace

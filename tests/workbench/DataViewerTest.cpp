@@ -1,16 +1,16 @@
 #include "ui/UDataViewer.h"
 
+#include <malloc.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QHeaderView>
 #include <fstream>
-#include <malloc.h>
-#include <unistd.h>
 
+#include "WorkbenchTestSupport.h"
 #include "connect/UDBObjectFactory.h"
 #include "metadata/UDBDictionary.h"
 #include "ui/UResultGrid.h"
-#include "WorkbenchTestSupport.h"
 
 namespace verrandel::test {
 namespace {
@@ -69,7 +69,8 @@ TEST_F(DataViewerTest, AMillionRowTableIsRead50RowsAtATimeWithFlatMemory) {
     }
     const long afterScrolling = ResidentBytes();
     EXPECT_EQ(grid->QueryModel()->CellText(4999, 1), "row number 5000");
-    std::printf("resident after 50 rows: %ld, after %d rows: %ld\n", afterFirst, grid->model()->rowCount(), afterScrolling);
+    std::printf("resident after 50 rows: %ld, after %d rows: %ld\n", afterFirst, grid->model()->rowCount(),
+                afterScrolling);
     EXPECT_LT(afterScrolling - afterFirst, 20L * 1024 * 1024)
         << "after 50 rows " << afterFirst << " bytes, after 5000 rows " << afterScrolling;
 }
@@ -96,11 +97,13 @@ TEST_F(DataViewerTest, TheFourSelectionModesCopyTabsAndCrLfLines) {
     EXPECT_EQ(grid->SelectMode(), TResultGrid::TSelectMode::Column);
     EXPECT_EQ(copy(), "v\r\na\r\nb\r\nc\r\n");  // the label and three values: four lines
 
-    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(grid->verticalHeader(), 1));
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      headerPoint(grid->verticalHeader(), 1));
     EXPECT_EQ(grid->SelectMode(), TResultGrid::TSelectMode::Row);
     EXPECT_EQ(copy(), "2\tb");
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(2, 0)).center());
     EXPECT_EQ(grid->SelectMode(), TResultGrid::TSelectMode::Cell);
     EXPECT_EQ(copy(), "3");
 
@@ -127,7 +130,8 @@ TEST(DatabaseInformationTest, ShowsEachConnectedSideAndCopiesTheText) {
     QTest::mouseClick(Control<QWidget>(&dialog, "btnCopy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
     ui::TDBInfoDlg both("DB Type: Oracle\r\nVersion: 19", "DB Type: Mysql\r\nVersion: 10.11", nullptr);
-    EXPECT_EQ(both.Text(), "[Source DB]\nDB Type: Oracle\nVersion: 19\n\n[Target DB]\nDB Type: Mysql\nVersion: 10.11\n\n");
+    EXPECT_EQ(both.Text(),
+              "[Source DB]\nDB Type: Oracle\nVersion: 19\n\n[Target DB]\nDB Type: Mysql\nVersion: 10.11\n\n");
 }
 
 }  // namespace

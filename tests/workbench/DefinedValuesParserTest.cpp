@@ -83,7 +83,7 @@ TEST(DefinedValuesParserTest, AsksEachMacroOnceOutsideLiteralsAndComments) {
         "select 'AT&T', \"A&B\", `c&d` -- x&y\n/* &z */ from &tab where n = &n and m = &tab", &prompt);
     EXPECT_EQ(result, "select 'AT&T', \"A&B\", `c&d` -- x&y\n/* &z */ from emp where n =  and m = emp");
     EXPECT_EQ(prompt.Asked, (std::vector<std::string>{"Set Value|Enter value for \"tab\"|",
-                                                       "Set Value|Enter value for \"n\"|"}));
+                                                      "Set Value|Enter value for \"n\"|"}));
 }
 
 TEST(DefinedValuesParserTest, ValuesAreNotAskedAgainAsMacros) {

@@ -1,21 +1,21 @@
 #include "workbench/USqlForm.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QDialog>
-#include <QMenu>
-#include <QToolButton>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
+#include <QToolButton>
 #include <fstream>
 
+#include "WorkbenchTestSupport.h"
 #include "session/UMruList.h"
 #include "ui/UResultGrid.h"
-#include "WorkbenchTestSupport.h"
 
 namespace verrandel::test {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(SqlFormTest, BinaryValuesShowAsHexadecimalAndLongColumnsAreNarrowed) {
     EXPECT_EQ(grid->QueryModel()->CellText(0, 0).toUpper(), "00FF41");
     EXPECT_EQ(grid->columnWidth(1), 200);
     EXPECT_LT(grid->columnWidth(2), 200);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
     EXPECT_TRUE(grid->TextViewer()->isVisible());
     EXPECT_EQ(grid->TextViewer()->windowTitle(), "Text");
     EXPECT_EQ(grid->TextViewer()->Text().toUpper(), "00FF41");
@@ -149,8 +150,8 @@ TEST_F(SqlFormTest, ALargeScriptReportsItsProgressWhileTheWindowRepaints) {
         std::ofstream out(file);
         const std::string filler(5000, 'x');
         for (int i = 0; i < 1000; ++i) {
-            out << "insert into t values (" << 10000 + i << ", left('" << filler << "', 20)), ("
-                << 20000 + i << ", 'y');\n";
+            out << "insert into t values (" << 10000 + i << ", left('" << filler << "', 20)), (" << 20000 + i
+                << ", 'y');\n";
         }
     }
     Form->LoadSqlFile(QString::fromStdString(file.string()));
@@ -219,7 +220,8 @@ TEST_F(SqlFormTest, RunAndShowModalRunsThenShowsTheWindowAsADialog) {
     WhenModalShown([&](QWidget* modal) {
         title = modal->windowTitle();
         WaitUntil([&]() { return !Form->IsRunning(); });
-        shown = Form->Grid()->model()->rowCount() == 1 ? Form->Grid()->QueryModel()->CellText(0, 0) : QString();
+        shown =
+            Form->Grid()->model()->rowCount() == 1 ? Form->Grid()->QueryModel()->CellText(0, 0) : QString();
         qobject_cast<QDialog*>(modal)->accept();
     });
     Form->RunAndShowModal();

@@ -6,13 +6,13 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
+#include "WorkbenchTestSupport.h"
 #include "app/UGlobals.h"
 #include "connect/UDBObjectFactory.h"
 #include "ui/UCreateTableForm.h"
 #include "ui/UGuiCommands.h"
 #include "ui/UResultGrid.h"
 #include "workbench/USqlForm.h"
-#include "WorkbenchTestSupport.h"
 
 namespace verrandel::test {
 namespace {

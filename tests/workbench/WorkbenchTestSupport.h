@@ -1,8 +1,8 @@
 #pragma once
 // A MariaDB schema of its own for each workbench test, and the text the SQL window shows.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "dac/MysqlTestSchema.h"
 #include "support/gui/GuiTestSupport.h"
