@@ -27,6 +27,8 @@ void TConvertRowsSelectOptions::SaveToFile(const std::string& fileName, const st
 void TConvertRowsSelectOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
     const TMyIniFile ini(SessionFilePath(fileName));
     LoadRowsType = ini.ReadString(section, "LoadRowsType", "");
+    if (!LoadRowsType.empty() && !SameText(LoadRowsType, "All") && !SameText(LoadRowsType, "Part"))
+        ThrowUnknownSessionValue(fileName, section, "LoadRowsType", LoadRowsType);
     LoadRows = ini.ReadInteger(section, "LoadRows", 0);
     SkipRows = ini.ReadInteger(section, "SkipRows", 0);
 }
