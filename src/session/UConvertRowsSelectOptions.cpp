@@ -11,6 +11,7 @@
 #include "platform/UClock.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
+#include "platform/UTextFile.h"
 #include "reading/UFilterDataReader.h"
 
 namespace verrandel {
@@ -77,6 +78,12 @@ std::string DefaultSessionLogFile() {
 }
 
 void ResetSessionLogFile(const std::string& fileName) {
+    // A run log holds statements and row values: a new one is owner-only.
+    try {
+        CreateOwnerOnlyFile(fileName);
+    } catch (const EFileError&) {
+        // Opening it below fails the same way and says why.
+    }
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     bool written = file != nullptr && std::fputs("\r\n", file) >= 0;
     int error = errno;

@@ -383,6 +383,13 @@ TEST(MiscOptions, LogFileIsCreatedEmptyOrReported) {
     const std::string file = WriteFile("run.log", "old content\r\n");
     ResetSessionLogFile(file);
     EXPECT_EQ(ReadFileBytes(file), "\r\n");
+    // A new log is owner-only; an existing one keeps its mode.
+    const std::string fresh = (std::filesystem::path(file).parent_path() / "fresh.log").string();
+    ResetSessionLogFile(fresh);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(fresh).permissions()), 0600);
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    ResetSessionLogFile(file);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(file).permissions()), 0640);
 
     const std::string bad = (ScratchDir("session_options") / "no_such_folder" / "run.log").string();
     try {
