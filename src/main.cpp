@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UFileLogAppender.h"
 #include "app/UVerrandel.h"
 #include "platform/UErrors.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     } catch (const EAbort&) {
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", StdErrText(e.what()).c_str());
         return 1;
     }
 }

@@ -55,28 +55,28 @@ bool TCmdLineProcessor::ParseParams() {
     return true;
 }
 
+void TCmdLineProcessor::LogDebug(const std::string& text) {
+    Log(llDebug, text);
+}
+
 void TCmdLineProcessor::LogInfo(const std::string& text) {
-    Log(false, text);
+    Log(llInfo, text);
 }
 
 void TCmdLineProcessor::LogError(const std::string& text) {
     FFailed = true;
     if (FLogger == nullptr) {
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", StdErrText(text).c_str());
     }
-    Log(true, text);
+    Log(llError, text);
 }
 
-void TCmdLineProcessor::Log(bool error, const std::string& text) {
+void TCmdLineProcessor::Log(TLogLevel level, const std::string& text) {
     if (FLogger == nullptr) {
         return;
     }
     try {
-        if (error) {
-            FLogger->Error(text);
-        } else {
-            FLogger->Info(text);
-        }
+        FLogger->Log(level, text);
     } catch (const std::exception& e) {
         // The run goes on without its log file; say so once.
         FFailed = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ULogAppender.h"
 #include "connect/UCmdLineParams.h"
 
 namespace verrandel {
@@ -44,6 +45,8 @@ protected:
     virtual bool CanExecute() { return true; }
     // The trimmed value of the first argument with this name.
     std::string ParamValue(const std::string& name) const { return CmdParamValue(FParams, name); }
+    // Debug lines reach the log file only when its threshold is lowered to debug.
+    void LogDebug(const std::string& text);
     void LogInfo(const std::string& text);
     void LogError(const std::string& text);
     void MarkFailed() { FFailed = true; }
@@ -51,7 +54,7 @@ protected:
     TSessionObjectFactory* FSessionObjectFactory = nullptr;  // not owned
 
 private:
-    void Log(bool error, const std::string& text);
+    void Log(TLogLevel level, const std::string& text);
     void DetachAppenders();
 
     std::vector<std::string> FArguments;

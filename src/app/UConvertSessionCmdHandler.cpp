@@ -6,6 +6,7 @@
 #include "engine/USessionExecutor.h"
 #include "engine/UConvertSession.h"
 #include "platform/UErrors.h"
+#include "platform/UStopSignal.h"
 #include "session/USessionObjectFactory.h"
 
 namespace verrandel {
@@ -20,6 +21,7 @@ bool TConvertSessionCmdHandler::Execute(const std::string& sessionFile, const st
     std::unique_ptr<TSessionExecutor> executor = FFactory->NewExecutor();
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
+    executor->SetStopSignal(StopSignalReceived);
     const bool finished = executor->Execute();
     return finished && executor->AllItemsSucceeded();
 }

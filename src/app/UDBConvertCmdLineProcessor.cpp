@@ -9,6 +9,7 @@
 #include "connect/UDBLogon.h"
 #include "connect/UDBObjectFactory.h"
 #include "connect/USqlExecutor.h"
+#include "platform/UStopSignal.h"
 #include "platform/UStrUtils.h"
 #include "platform/UTextFile.h"
 
@@ -48,10 +49,10 @@ bool TDBConvertCmdLineProcessor::IsSessionFile(const std::string& fileName) {
 
 bool TDBConvertCmdLineProcessor::Process() {
     FSessionFile = ParamValue("session");
+    FWorkspaceFile = ParamValue("workspace");
     if (!LogonDatabases()) {
         return false;
     }
-    FWorkspaceFile = ParamValue("workspace");
     if (!FWorkspaceFile.empty()) {
         RunWorkspace();
     } else if (!FSessionFile.empty()) {
@@ -94,16 +95,36 @@ bool TDBConvertCmdLineProcessor::SessionHasSection(const std::string& name) cons
     return false;
 }
 
+void TDBConvertCmdLineProcessor::SidesInUse(TDBObjectFactory*& source, TDBObjectFactory*& dest) const {
+    source = FSourceDBObjectFactory;
+    dest = FDestDBObjectFactory;
+    if (source == dest || !FWorkspaceFile.empty() || !FSessionFile.empty()) {
+        return;
+    }
+    // A script runs against one side only (the dispatch order of Process): the other side is not
+    // logged on, so its settings need not exist.
+    if (!ParamValue("source_sql").empty()) {
+        dest = nullptr;
+    } else if (!ParamValue("dest_sql").empty()) {
+        source = nullptr;
+    } else if (!ParamValue("sql").empty()) {
+        (source != nullptr ? dest : source) = nullptr;
+    }
+}
+
 bool TDBConvertCmdLineProcessor::LogonDatabases() {
-    if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr) {
+    TDBObjectFactory* sourceFactory = nullptr;
+    TDBObjectFactory* destFactory = nullptr;
+    SidesInUse(sourceFactory, destFactory);
+    if (sourceFactory == nullptr && destFactory == nullptr) {
         return true;
     }
     try {
         const bool byParams = HasLogonParams();
         const bool shared = FSourceDBObjectFactory == FDestDBObjectFactory;
         bool result = true;
-        if (FSourceDBObjectFactory != nullptr) {
-            TDBLogon& logon = *FSourceDBObjectFactory->GetLogon();
+        if (sourceFactory != nullptr) {
+            TDBLogon& logon = *sourceFactory->GetLogon();
             if (byParams) {
                 result = logon.LogonByParams(Params());
             } else if (SessionHasSection("SourceDB")) {
@@ -122,8 +143,8 @@ bool TDBConvertCmdLineProcessor::LogonDatabases() {
         if (shared) {
             return result;
         }
-        if (FDestDBObjectFactory != nullptr) {
-            TDBLogon& logon = *FDestDBObjectFactory->GetLogon();
+        if (destFactory != nullptr) {
+            TDBLogon& logon = *destFactory->GetLogon();
             if (byParams) {
                 result = logon.LogonByParams(Params());
             } else if (SessionHasSection("TargetDB")) {
@@ -150,6 +171,15 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     }
     LogInfo(FWorkspaceFile);
     for (const std::string& line : ReadTextFileLines(FWorkspaceFile)) {
+        // Blank lines and "#" comments separate and explain the list; they name no session.
+        const std::string_view text = TrimView(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        if (StopSignalReceived()) {
+            LogError("Stopped: the sessions from " + line + " on did not run.");
+            return;
+        }
         FSessionFile = line;
         RunSession();
     }
@@ -201,7 +231,8 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
     try {
         TUniSqlExecutor executor(factory->GetConnection());
         const std::string script = ReadTextFile(FSqlFile);
-        LogInfo(script);
+        // A script may hold passwords (CREATE USER ...): its text is a debug line only.
+        LogDebug(script);
         executor.ExecuteScript(script);
     } catch (const std::exception& e) {
         LogError(std::string("exception: ") + e.what());
@@ -210,6 +241,9 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
 }
 
 int RunDBConvertCommandLine(TDBConvertApp& app) {
+    // A first Ctrl-C or SIGTERM stops the run at the next record with its summary and exit
+    // status 1; a second one ends the process at once.
+    InstallStopSignalWatcher();
     const std::vector<std::string>& all = app.Arguments();
     TDBConvertCmdLineProcessor processor(
         std::vector<std::string>(all.begin() + (all.empty() ? 0 : 1), all.end()));
@@ -219,7 +253,7 @@ int RunDBConvertCommandLine(TDBConvertApp& app) {
     processor.SetDestConvertObjectFactory(app.DestConvertObjectFactory());
     processor.SetSessionObjectFactory(app.SessionObjectFactory());
     const bool processed = processor.Execute();
-    return processed ? processor.ExitStatus() : 1;
+    return processed && !StopSignalReceived() ? processor.ExitStatus() : 1;
 }
 
 }  // namespace verrandel

@@ -40,7 +40,8 @@ public:
     }
 
     bool Process() override;
-    // False (with an error line) when a side cannot log on.
+    // False (with an error line) when a side cannot log on. A session or workspace run logs on
+    // both sides, a script run only the side its script runs against.
     bool LogonDatabases();
     // True when any argument's name, lower-cased, contains "database" or "server".
     bool HasLogonParams() const;
@@ -59,6 +60,9 @@ public:
     const std::string& SqlTarget() const { return FSqlTarget; }
 
 private:
+    // The factories LogonDatabases logs on (nullptr for a side the run does not use).
+    void SidesInUse(TDBObjectFactory*& source, TDBObjectFactory*& dest) const;
+
     std::string FWorkspaceFile;
     std::string FSessionFile;
     std::string FSqlFile;

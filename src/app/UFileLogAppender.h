@@ -1,7 +1,9 @@
 #pragma once
 // Appends each message as one stamped line to a text file (see AppendLogLine); or writes it to
 // standard error.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "app/ULogAppender.h"
 
@@ -15,14 +17,20 @@ public:
     const std::string& FileName() const { return FFileName; }
     void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
 
-    // Nothing happens when FileName is empty; throws EFileError "I/O error <code>" otherwise.
+    // Nothing happens when FileName is empty; throws EFileError (see AppendLogLine) otherwise.
     void Append(const std::string& text) override;
 
 private:
     std::string FFileName;
 };
 
-// Writes each message to standard error as one line, without its level tag.
+// What standard error shows of a message: statements can be long, so a message over
+// kStdErrTextLimit bytes is cut there (at a character boundary) and says so; the log keeps it
+// whole.
+inline constexpr size_t kStdErrTextLimit = 1000;
+std::string StdErrText(std::string_view message);
+
+// Writes each message to standard error as one line, without its level tag, cut by StdErrText.
 class TStdErrLogAppender : public TLogAppender {
 public:
     explicit TStdErrLogAppender(TLogLevel level = llError) : TLogAppender(level) {}

@@ -17,6 +17,7 @@
 #include "platform/UFolders.h"
 #include "platform/ULocale.h"
 #include "platform/UStrUtils.h"
+#include "platform/UTextFile.h"
 
 namespace verrandel {
 namespace {
@@ -84,12 +85,12 @@ void AppendLogLine(const std::string& fileName, const std::string& text) {
         return;
     }
     const std::string line = "[" + LogStamp() + "] " + text + "\r\n";
-    auto ioError = [](int err) { return EFileError("I/O error " + std::to_string(err)); };
+    auto ioError = [&](int err) {
+        return EFileError("Unable to write to " + fileName + ". " + SystemErrorText(err));
+    };
     std::lock_guard lock(State().FileMutex);
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw ioError(errno);
-    }
+    // A run log holds statements and row values: owner-only when this creates it.
+    const int fd = OpenOwnerOnlyFile(fileName, O_APPEND);
     size_t written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(fd, line.data() + written, line.size() - written);

@@ -30,8 +30,9 @@ std::string LogStamp();
 
 // Appends "[" + stamp + "] " + text + CR LF to fileName, creating the file when missing. Lines
 // are written under one process-wide lock and are on disk when this returns. Nothing happens
-// when fileName is empty. Throws EFileError "I/O error <errno>" when the file cannot be opened
-// or written.
+// when fileName is empty. A file this creates is owner-only (0600). Throws EFileError
+// "Cannot create file \"<file>\". <system text>" when the file cannot be opened and
+// "Unable to write to <file>. <system text>" when it cannot be written.
 void AppendLogLine(const std::string& fileName, const std::string& text);
 
 // The application-data folder of name: the user's configuration folder + "/" + name + "/".

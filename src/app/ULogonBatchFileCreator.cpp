@@ -30,8 +30,9 @@ bool SameFile(const std::string& a, const std::string& b) {
     return left == right;
 }
 
-// A name the command-line run reads back unchanged: it drops every double quote of an
-// argument and trims blanks and control characters at a value's ends.
+// A name the command-line run surely reads back unchanged: it trims blanks and control
+// characters at a value's ends and removes a pair of double quotes around it; names with double
+// quotes are refused altogether, which keeps the rule simple to state.
 bool SurvivesCommandLine(const std::string& name) {
     const auto trimmed = [](unsigned char c) { return c <= ' '; };
     return name.find('"') == std::string::npos && !trimmed(static_cast<unsigned char>(name.front())) &&

@@ -48,13 +48,16 @@ bool TMysqlDBLogonOption::IsValid() {
 
 void TMysqlDBLogonOption::LoadFromParams(const TCmdLineParams& params) {
     Username = CmdParamValue(params, "mysql_username", "username");
-    Password = CmdParamValue(params, "mysql_password", "password");
+    Password = CmdParamRawValue(params, "mysql_password", "password");
     if (Password.empty()) {
         Password = EnvironmentValue(kPasswordEnvironmentVariable);
     }
     Server = CmdParamValue(params, "mysql_server", "server");
     Database = CmdParamValue(params, "mysql_database", "database");
     Port = CmdParamValue(params, "mysql_port", "port");
+    if (int port = 0; !Port.empty() && (!TryStrToInt(Port, port) || port < 1 || port > 65535)) {
+        throw EVerrandelError("mysql_port: '" + Port + "' is not a valid port number");
+    }
     UseUnicode = LowerCase(CmdParamValue(params, "mysql_unicode", "unicode"));
 }
 

@@ -109,7 +109,7 @@ bool TOracleDBLogonOption::IsValid() {
 
 void TOracleDBLogonOption::LoadFromParams(const TCmdLineParams& params) {
     Username = CmdParamValue(params, "oracle_username", "username");
-    Password = CmdParamValue(params, "oracle_password", "password");
+    Password = CmdParamRawValue(params, "oracle_password", "password");
     if (Password.empty()) {
         Password = EnvironmentValue(kPasswordEnvironmentVariable);
     }

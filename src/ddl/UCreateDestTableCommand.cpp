@@ -1,8 +1,11 @@
 #include "ddl/UCreateDestTableCommand.h"
 
+#include <fmt/format.h>
+
 #include "connect/USqlExecutor.h"
 #include "dac/UClassRegistry.h"
 #include "ddl/UTableCreator.h"
+#include "platform/UErrors.h"
 
 namespace verrandel {
 
@@ -54,8 +57,19 @@ std::string TCreateDestTableCommand::CreateFromSourceTable(
 void TCreateDestTableCommand::CreateIndexes() {
     const std::vector<std::string> statements = std::move(FPendingIndexSqls);
     FPendingIndexSqls.clear();
+    std::string failures;
+    int failed = 0;
     for (const std::string& sql : statements) {
-        FSqlExecutor->ExecuteScript(sql);
+        // One index the data violates leaves the others to be created.
+        try {
+            FSqlExecutor->ExecuteScript(sql);
+        } catch (const std::exception& e) {
+            ++failed;
+            failures += (failures.empty() ? "" : "; ") + sql + ": " + e.what();
+        }
+    }
+    if (failed > 0) {
+        throw EVerrandelError(fmt::format("Create index failed ({} of {}): {}", failed, statements.size(), failures));
     }
 }
 

@@ -31,7 +31,9 @@ public:
                                       const std::string& destSchema, const std::string& destTable);
 
     // Runs the index statements kept by the last CreateFromSourceTable, once: a later call (after
-    // an item whose table already existed) runs nothing.
+    // an item whose table already existed) runs nothing. Every statement is tried; when any
+    // failed, throws EVerrandelError "Create index failed (<n> of <m>): " + each statement and
+    // its error.
     void CreateIndexes();
     bool HasPendingIndexes() const { return !FPendingIndexSqls.empty(); }
 

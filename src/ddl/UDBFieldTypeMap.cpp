@@ -223,6 +223,10 @@ std::string TDBFieldTypeMap::ApplyLengthRules(const std::string& type) const {
     }
     switch (FDest) {
         case TDBFamily::Mysql:
+            if (LowerCase(type).starts_with("char(") && length > 255) {
+                // MySQL's char holds at most 255 characters; a longer one is a varchar.
+                return "varchar(" + std::to_string(length) + ")";
+            }
             return varcharWithLength && length > 21845 ? "text" : type;
         case TDBFamily::Oracle:
             if (varcharWithLength && length > 2000) {

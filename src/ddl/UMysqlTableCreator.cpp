@@ -1,5 +1,7 @@
 #include "ddl/UMysqlTableCreator.h"
 
+#include <algorithm>
+
 #include "metadata/UMysqlDBHelper.h"
 #include "platform/UStrUtils.h"
 
@@ -18,6 +20,24 @@ int MysqlDatetimePrecision(const std::string& type) {
     return digits.size() == 1 && digits[0] >= '0' && digits[0] <= '6' ? digits[0] - '0' : -1;
 }
 
+namespace {
+
+// A date, time or timestamp written out ("2020-01-02 03:04:05.123").
+bool IsDateTimeLiteral(const std::string& value) {
+    return !value.empty() && value.front() >= '0' && value.front() <= '9' &&
+           std::all_of(value.begin(), value.end(), [](char c) {
+               return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' ' || c == '.' || c == 'T';
+           });
+}
+
+// A bit-value literal as MySQL's catalog reports a BIT column's default (b'101').
+bool IsBitLiteral(const std::string& value) {
+    return value.size() >= 3 && (value[0] == 'b' || value[0] == 'B') && value[1] == '\'' && value.back() == '\'' &&
+           std::all_of(value.begin() + 2, value.end() - 1, [](char c) { return c == '0' || c == '1'; });
+}
+
+}  // namespace
+
 TMysqlTableCreator::TMysqlTableCreator() {
     Initialize();
 }
@@ -32,17 +52,27 @@ std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateHelper() const {
 
 std::string TMysqlTableCreator::GetDefaultClause() const {
     const std::string type = Trim(CurrentField().FieldType);
-    if (SameText(type, "timestamp")) {
-        return " DEFAULT CURRENT_TIMESTAMP ";
-    }
-    if (const int precision = MysqlDatetimePrecision(type); precision >= 0) {
-        // The default must carry the column's own precision.
-        return " DEFAULT CURRENT_TIMESTAMP(" + std::to_string(precision) + ") ";
-    }
-    if (SameText(type, "date") || SameText(type, "datetime")) {
+    const std::string lower = LowerCase(type);
+    const std::string& value = CurrentField().DefaultValue;
+    const bool timestamp = lower == "timestamp" || lower.starts_with("timestamp(");
+    if (timestamp || lower.starts_with("datetime") || lower == "date") {
+        // A date or time literal stays that value; anything else (CURRENT_TIMESTAMP, SYSDATE, ...)
+        // is the current time, with the column's own precision.
+        if (IsDateTimeLiteral(value)) {
+            return QuotedDefault();
+        }
+        const int precision = timestamp ? std::max(MysqlDatetimePrecision("datetime" + type.substr(9)), 0)
+                                        : MysqlDatetimePrecision(type);
+        if (timestamp || precision >= 0) {
+            return precision > 0 ? " DEFAULT CURRENT_TIMESTAMP(" + std::to_string(precision) + ") "
+                                 : " DEFAULT CURRENT_TIMESTAMP ";
+        }
         return " DEFAULT NOW() ";
     }
-    if (SameText(type, "boolean") || SameText(type, "bit")) {
+    if (lower.starts_with("bit") && IsBitLiteral(value)) {
+        return " DEFAULT " + value + " ";
+    }
+    if (SameText(type, "boolean") || lower.starts_with("bit")) {
         const std::string& value = CurrentField().DefaultValue;
         return SameText(value, "true") || SameText(value, "false") ? " DEFAULT " + value + " "
                                                                    : NumberOrQuotedDefault();

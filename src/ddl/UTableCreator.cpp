@@ -164,8 +164,10 @@ void TTableCreator::Prepare() {
         throw EVerrandelError("TTableCreator: no table info to create");
     }
     TTableInfo& info = *FTableInfo;
-    // Not-null flags follow the key and the single-column unique indexes; the source's own
-    // nullability is not carried over.
+    // Not-null flags follow the key and the single-column unique indexes on columns the source
+    // holds NOT NULL; other columns are created nullable. (A nullable unique column made NOT NULL
+    // would refuse the source's rows that hold NULL there.)
+    const TNameValueList sourceNotNulls = info.NotNulls;
     info.NotNulls.Clear();
     ForEachEntry(info.PrimaryKeys, [&](const std::string& column, const std::string&) {
         if (info.PrimaryKeys.BoolValue(column)) {
@@ -173,7 +175,8 @@ void TTableCreator::Prepare() {
         }
     });
     ForEachEntry(info.IndexColumns, [&](const std::string& index, const std::string& columns) {
-        if (SameText(info.IndexKinds.Value(index), "UNIQUE") && !Contains(columns, ",")) {
+        if (SameText(info.IndexKinds.Value(index), "UNIQUE") && !Contains(columns, ",") &&
+            sourceNotNulls.BoolValue(columns)) {
             info.NotNulls.SetBoolValue(columns, true);
         }
     });

@@ -78,6 +78,12 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceType,
 
 std::string TTableInfoMapper::SimplifyDefaultValue(const std::string& text) {
     std::string value = Trim(text);
+    // The current time with a precision ("current_timestamp(3)", as MariaDB's catalog reports
+    // it) is kept whole: the rules below would leave only the precision.
+    if (const std::string lower = LowerCase(value);
+        (lower.starts_with("current_timestamp(") || lower.starts_with("now(")) && lower.ends_with(")")) {
+        return value;
+    }
     if (!Contains(value, "()") && Contains(value, "(") && Contains(value, ")")) {
         value = Between(value, "(", ")");
     }

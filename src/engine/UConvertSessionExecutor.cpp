@@ -1,8 +1,10 @@
 #include "engine/UConvertSessionExecutor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
+#include "app/UFileLogAppender.h"
 #include "app/UGlobals.h"
 #include "app/ULog.h"
 #include "engine/UBatchOutputer.h"
@@ -110,7 +112,7 @@ void TConvertSessionExecutor::ConvertItems() {
     FStartedItems = 0;
     FSharedWriterFailed = false;
     Output("Start Convert");
-    for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
+    for (int i = 0; i < FItemCount && !PollStopSignal(); ++i) {
         ++FStartedItems;
         FItemRecords = 0;
         std::string name;
@@ -140,12 +142,17 @@ void TConvertSessionExecutor::ConvertItems() {
                 continue;
             }
         }
+        // After the rows (indexes of a created table): a failure leaves the rows in place, so
+        // the item is "Partly", and the reason is an error line, not a debug note.
+        bool afterFailed = false;
         try {
             SessionAfterConvertOne(i);
         } catch (const std::exception& e) {
-            TLog::Global().Debug("ConvertSession.AfterConvertOne(" + std::to_string(i) + "): " + e.what());
+            afterFailed = true;
+            ReportError(name + ": " + e.what());
+            TLog::Global().Error("ConvertSession.AfterConvertOne(" + std::to_string(i) + "): " + e.what());
         }
-        std::string statusWord = "Success";
+        std::string statusWord = afterFailed ? "Partly" : "Success";
         if (needConvert) {
             FItemRecords = FConverter.Status().ConvertedRecords();
             FTotalConvertRecords += FItemRecords;
@@ -178,6 +185,14 @@ void TConvertSessionExecutor::ConvertItems() {
         FBatchOutputer->Finish(FTotalConvertRecords);
     }
     SessionNotifySucceeded(FSucceededItems);
+}
+
+void TConvertSessionExecutor::ReportError(const std::string& text) {
+    FOutputer->Output(text);
+    if (!AppIsGUIMode()) {
+        // A headless run's errors also reach standard error, cut to a readable length there.
+        std::fprintf(stderr, "%s\n", StdErrText(text).c_str());
+    }
 }
 
 void TConvertSessionExecutor::HandleItemException(const std::exception& e, const std::string& where) {
@@ -284,6 +299,18 @@ void TConvertSessionExecutor::Stop() {
     if (FOutputer != nullptr) {
         FOutputer->Output("Stopped");
     }
+}
+
+void TConvertSessionExecutor::SetStopSignal(std::function<bool()> requested) {
+    FStopSignal = std::move(requested);
+    FConverter.SetStopCheck(FStopSignal ? std::function<bool()>([this] { return PollStopSignal(); }) : nullptr);
+}
+
+bool TConvertSessionExecutor::PollStopSignal() {
+    if (!FStopRequested && FStopSignal && FStopSignal()) {
+        Stop();
+    }
+    return FStopRequested;
 }
 
 void TConvertSessionExecutor::WriteTemplateSession() {

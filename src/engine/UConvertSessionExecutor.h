@@ -34,6 +34,7 @@ public:
     bool Execute() override;
     // The current record finishes, the loop ends, the item is "Partly", no further item starts.
     void Stop() override;
+    void SetStopSignal(std::function<bool()> requested) override;
     virtual void ConvertItems();
 
     // What a run leaves for its caller (the command line derives its exit status from it).
@@ -57,6 +58,8 @@ public:
 protected:
     // The outputer's Output and the same text as a debug line on "Global".
     void Output(const std::string& text);
+    // An error line of the run: through the outputer, and on standard error in headless runs.
+    void ReportError(const std::string& text);
     // "Convert Failed", where, the message (and the hint for "I/O error 32"), item "Failed", log.
     void HandleItemException(const std::exception& e, const std::string& where);
     // The batch outputer's row for the current item.
@@ -83,6 +86,8 @@ protected:
     virtual void SessionNotifySucceeded(const std::vector<std::string>& names);
 
     TConvertSession& Session();
+    // Stops the run once the stop signal answers true; whether a stop was requested.
+    bool PollStopSignal();
 
     bool FStopRequested = false;
     int FItemCount = 0;
@@ -98,6 +103,7 @@ private:
     std::vector<std::string> FSucceededItems;
     int FStartedItems = 0;
     int64_t FItemRecords = 0;  // records of the current item (0 when its rows are not copied)
+    std::function<bool()> FStopSignal;
     bool FLastRunOk = false;
     bool FSharedWriterFailed = false;  // rows held for a shared destination did not land
 };

@@ -56,6 +56,9 @@ bool TIterativeConverter::IsTotalUnknown() {
 }
 
 bool TIterativeConverter::ShouldStop() {
+    if (!FStopRequested && FStopCheck && FStopCheck()) {
+        FStopRequested = true;
+    }
     if (FStopRequested) {
         return true;
     }

@@ -38,6 +38,8 @@ public:
     // Without a hook the loop makes no call and reads no clock; with one, the hook runs after a
     // record at most once every kProcessEventsIntervalMs of the process clock.
     void SetProcessEvents(TProcessEvents hook) { FProcessEvents = std::move(hook); }
+    // Asked before every record (keep it cheap); true ends the loop like Stop.
+    void SetStopCheck(std::function<bool()> check) { FStopCheck = std::move(check); }
 
 protected:
     virtual void Init() {}
@@ -74,6 +76,7 @@ private:
     void ProcessEvents();
 
     TProcessEvents FProcessEvents;
+    std::function<bool()> FStopCheck;
     int64_t FLastEventsTick = 0;
     bool FEventsCalled = false;
 };

@@ -24,6 +24,28 @@ std::string FractionDigits(uint32_t nanoseconds) {
 
 }  // namespace
 
+std::string QuoteIdentifier(const std::string& name, char quote) {
+    bool quoted = name.size() >= 2 && name.front() == quote && name.back() == quote;
+    for (size_t i = 1; quoted && i + 1 < name.size(); ++i) {
+        if (name[i] == quote) {
+            quoted = i + 2 < name.size() && name[i + 1] == quote;
+            ++i;
+        }
+    }
+    if (quoted) {
+        return name;
+    }
+    std::string result(1, quote);
+    for (const char c : name) {
+        result += c;
+        if (c == quote) {
+            result += quote;
+        }
+    }
+    result += quote;
+    return result;
+}
+
 std::string TDBHelper::QuoteName(const std::string& name) const {
     return name;
 }

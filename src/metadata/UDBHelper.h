@@ -22,7 +22,9 @@ class TUniConnection;
 
 class TDBHelper : public TRegisteredObject {
 public:
-    // Base: the name unchanged.
+    // Base: the name unchanged. A dialect with quoted identifiers puts any name between its quote
+    // characters with every inner quote character doubled (QuoteIdentifier), so no name can end
+    // the identifier early; a name already written as a quoted identifier is kept as it is.
     virtual std::string QuoteName(const std::string& name) const;
     // Base: every "'" doubled.
     virtual std::string EscapeString(const std::string& text) const;
@@ -101,5 +103,9 @@ bool IsVarcharWithLength(std::string_view typeText);
 bool IsNullText(std::string_view text);
 // Empty, "-", "--" or "N/A" in any case.
 bool IsNullMarker(std::string_view text);
+
+// name as an identifier quoted with quote: kept when it already is one (it starts and ends with
+// quote and holds the character inside only doubled), else quoted with inner quotes doubled.
+std::string QuoteIdentifier(const std::string& name, char quote);
 
 }  // namespace verrandel

@@ -30,10 +30,7 @@ std::optional<int64_t> VarcharLength(const std::string& lowerType) {
 }  // namespace
 
 std::string TMysqlDBHelper::QuoteName(const std::string& name) const {
-    if (name.find('`') != std::string::npos) {
-        return name;
-    }
-    return "`" + name + "`";
+    return QuoteIdentifier(name, '`');
 }
 
 std::string TMysqlDBHelper::EscapeString(const std::string& text) const {

@@ -58,10 +58,7 @@ bool HasSqlLoaderProgram() {
 }  // namespace
 
 std::string TOracleDBHelper::QuoteName(const std::string& name) const {
-    if (name.find('"') != std::string::npos) {
-        return name;
-    }
-    return "\"" + name + "\"";
+    return QuoteIdentifier(name, '"');
 }
 
 std::string TOracleDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,

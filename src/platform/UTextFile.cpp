@@ -45,10 +45,6 @@ bool HasPrefix(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -174,7 +170,7 @@ std::string DecodeText(std::string_view bytes) {
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw EFileError("Cannot open file \"" + path.string() + "\". " + ErrnoText(errno));
+        throw EFileError("Cannot open file \"" + path.string() + "\". " + SystemErrorText(errno));
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
@@ -192,6 +188,22 @@ std::vector<std::string> ReadTextFileLines(const std::filesystem::path& path) {
     return SplitLines(ReadTextFile(path));
 }
 
+std::string SystemErrorText(int err) {
+    return std::strerror(err);
+}
+
+int OpenOwnerOnlyFile(const std::filesystem::path& path, int extraFlags) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        throw EFileError("Cannot create file \"" + path.string() + "\". " + SystemErrorText(errno));
+    }
+    return fd;
+}
+
+void CreateOwnerOnlyFile(const std::filesystem::path& path) {
+    ::close(OpenOwnerOnlyFile(path, 0));
+}
+
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
     std::filesystem::path target = path;
     std::error_code ec;
@@ -199,7 +211,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         target = std::filesystem::weakly_canonical(target, ec);
     }
     auto fail = [&](int err) {
-        throw EFileError("Unable to write to " + path.string() + ". " + ErrnoText(err));
+        throw EFileError("Unable to write to " + path.string() + ". " + SystemErrorText(err));
     };
     mode_t mode = newFileMode;
     struct stat st {};

@@ -29,6 +29,18 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 std::string ReadTextFile(const std::filesystem::path& path);
 std::vector<std::string> ReadTextFileLines(const std::filesystem::path& path);
 
+// The system's text for an errno value ("No such file or directory").
+std::string SystemErrorText(int err);
+
+// Opens path for writing with O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags (O_APPEND, O_TRUNC):
+// a file it creates is owner-only (0600) whatever the umask allows, an existing file keeps its
+// mode. Returns the descriptor, which the caller closes. Throws EFileError
+// "Cannot create file \"<path>\". <system text>". Logs, bad files and skipped-row files hold
+// row values and statements, so they are created through this.
+int OpenOwnerOnlyFile(const std::filesystem::path& path, int extraFlags);
+// Creates path as an empty owner-only file when it does not exist (then a stream can open it).
+void CreateOwnerOnlyFile(const std::filesystem::path& path);
+
 // Replaces the file's content atomically (temporary file in the same folder, then rename).
 // An existing file keeps its permission bits; a new file gets newFileMode. A symbolic link is
 // followed and its target replaced. Throws EFileError "Unable to write to <path>. <reason>".

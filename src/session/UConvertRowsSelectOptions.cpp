@@ -11,6 +11,7 @@
 #include "platform/UClock.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
+#include "platform/UTextFile.h"
 #include "reading/UFilterDataReader.h"
 
 namespace verrandel {
@@ -27,6 +28,8 @@ void TConvertRowsSelectOptions::SaveToFile(const std::string& fileName, const st
 void TConvertRowsSelectOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
     const TMyIniFile ini(SessionFilePath(fileName));
     LoadRowsType = ini.ReadString(section, "LoadRowsType", "");
+    if (!LoadRowsType.empty() && !SameText(LoadRowsType, "All") && !SameText(LoadRowsType, "Part"))
+        ThrowUnknownSessionValue(fileName, section, "LoadRowsType", LoadRowsType);
     LoadRows = ini.ReadInteger(section, "LoadRows", 0);
     SkipRows = ini.ReadInteger(section, "SkipRows", 0);
 }
@@ -75,6 +78,12 @@ std::string DefaultSessionLogFile() {
 }
 
 void ResetSessionLogFile(const std::string& fileName) {
+    // A run log holds statements and row values: a new one is owner-only.
+    try {
+        CreateOwnerOnlyFile(fileName);
+    } catch (const EFileError&) {
+        // Opening it below fails the same way and says why.
+    }
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     bool written = file != nullptr && std::fputs("\r\n", file) >= 0;
     int error = errno;

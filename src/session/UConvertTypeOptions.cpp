@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,15 @@ void TConvertTypeOptions::SaveToFile(const std::string& fileName, const std::str
 void TConvertTypeOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
     const TMyIniFile ini(SessionFilePath(fileName));
     ConvertType = ini.ReadString(section, "ConvertType", "");
+    if (!ConvertType.empty()) {
+        const auto& types = ConvertTypes();
+        const auto known = std::find_if(types.begin(), types.end(), [&](const TConvertTypeInfo& type) {
+            return SameText(type.ConvertType, ConvertType);
+        });
+        if (known == types.end())
+            ThrowUnknownSessionValue(fileName, section, "ConvertType", ConvertType);
+        ConvertType = known->ConvertType;
+    }
     SourceType = ini.ReadString(section, "SourceType", "");
     DestType = ini.ReadString(section, "DestType", "");
     SourceStoreType = ini.ReadString(section, "SourceStoreType", "");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 
 namespace verrandel {
@@ -19,6 +20,12 @@ std::vector<std::string> SplitNameList(const std::string& text, char separator) 
     }
     items.push_back(rest);
     return items;
+}
+
+void ThrowUnknownSessionValue(const std::string& fileName, const std::string& section, const std::string& key,
+                              const std::string& value) {
+    throw EVerrandelError("Session file " + fileName + ": " + key + "=" + value + " in section [" + section +
+                          "] is not a known value of " + key + ".");
 }
 
 std::string SessionFilePath(const std::string& fileName) {

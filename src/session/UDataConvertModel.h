@@ -39,4 +39,9 @@ std::vector<std::string> SplitNameList(const std::string& text, char separator =
 // The reader of session files on the absolute form of fileName.
 std::string SessionFilePath(const std::string& fileName);
 
+// A key whose value the program does not know fails the session instead of running as the
+// default: throws EVerrandelError naming the file, the section, the key and the value.
+[[noreturn]] void ThrowUnknownSessionValue(const std::string& fileName, const std::string& section,
+                                           const std::string& key, const std::string& value);
+
 }  // namespace verrandel

@@ -69,10 +69,17 @@ void TDestBatchDBOptions::SaveToFile(const std::string& fileName, const std::str
 void TDestBatchDBOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
     const TMyIniFile ini(SessionFilePath(fileName));
     LoadType = ini.ReadString(section, "LoadType", "");
-    if (LoadType == "0")
+    if (LoadType == "0") {
         LoadType = "Replace";
-    else if (LoadType == "1")
+    } else if (LoadType == "1") {
         LoadType = "Append";
+    } else if (!LoadType.empty()) {
+        const auto known = std::find_if(LoadTypes().begin(), LoadTypes().end(),
+                                        [&](const std::string& type) { return SameText(type, LoadType); });
+        if (known == LoadTypes().end())
+            ThrowUnknownSessionValue(fileName, section, "LoadType", LoadType);
+        LoadType = *known;
+    }
 }
 
 bool TDestBatchDBOptions::IsSame(const TDataConvertModel& other) const {

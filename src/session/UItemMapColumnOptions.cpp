@@ -6,7 +6,9 @@
 #include "app/UMyIniFile.h"
 #include "connect/UDBObjectFactory.h"
 #include "connect/USqlExecutor.h"
+#include "dac/UUniConnection.h"
 #include "ddl/UCreateDestTableCommand.h"
+#include "metadata/UDBDictionary.h"
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 #include "session/UDelimitedText.h"
@@ -103,6 +105,22 @@ int TTableItemMapSourceColumnOptions::IndexOfSourceItem(const std::string& name)
     return set ? set->IndexOfItem(name) : -1;
 }
 
+std::string TTableItemMapSourceColumnOptions::MissingSourceItem(const std::string& name) const {
+    if (!FSourceSet || !GSourceDBObjectFactory || !GSourceDBObjectFactory->GetConnection() ||
+        !GSourceDBObjectFactory->GetConnection()->Connected())
+        return "";
+    TDBDictionary& dictionary = *GSourceDBObjectFactory->GetDictionary();
+    std::string schema = SourceSchemaName(*FSourceSet);
+    if (schema.empty())
+        schema = dictionary.GetDefaultSchema();
+    const auto named = [&](const std::vector<std::string>& names) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); });
+    };
+    if (named(dictionary.GetTables(schema)) || named(dictionary.GetViews(schema)))
+        return "";
+    return "Source table " + (schema.empty() ? name : schema + "." + name) + " does not exist.";
+}
+
 // ---- destination half ----
 
 std::string TItemMapDestColumnOptions::GetDestItemName(int position) const {
@@ -135,12 +153,14 @@ bool TTableItemMapDestColumnOptions::IsSame(const TDataConvertModel& other) cons
     return FieldsMaps == o.FieldsMaps;
 }
 
-void TTableItemMapDestColumnOptions::ApplyFieldMap(const std::string& sourceItem) {
+void TTableItemMapDestColumnOptions::ApplyFieldMap(const TItemMapItem& item, const std::string& destName) {
+    const std::string& sourceItem = item.SourceName;
     TSourceOptions& source = FSourceSet->Inner();
     TDestOptions& dest = FDestSet->Inner();
     FTranslator.SetSourceOptions(&source);
     FTranslator.SetDestOptions(&dest);
-    if (FToBeCreated) {
+    const bool stored = FieldsMaps.Contains(sourceItem);
+    if (FToBeCreated || (item.IsToBeCreated() && !stored)) {
         source.ColumnIndexes.clear();
         for (size_t i = 0; i < source.AllColumnNames.size(); ++i)
             source.ColumnIndexes.push_back(static_cast<int>(i));
@@ -148,6 +168,9 @@ void TTableItemMapDestColumnOptions::ApplyFieldMap(const std::string& sourceItem
         dest.ClearFields();
         dest.MapAllFields();
         FieldsMaps.SetValue(sourceItem, FTranslator.ToText());
+    } else if (!stored) {
+        throw EVerrandelError("Item " + sourceItem + ": the destination table " + destName +
+                              " exists, but the session holds no field map for this item.");
     } else {
         FTranslator.FromText(FieldsMaps.Value(sourceItem));
     }

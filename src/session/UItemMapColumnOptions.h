@@ -36,6 +36,9 @@ public:
     void SetItems(TItemMapItems* items) { FItems = items; }
     // The position of a source item among the items chosen on the source side, -1 when absent.
     virtual int IndexOfSourceItem(const std::string& name) const = 0;
+    // A message naming the item's source table when the source database lacks it; "" when it
+    // exists or cannot be checked. Here: "".
+    virtual std::string MissingSourceItem(const std::string& /*name*/) const { return {}; }
 
 protected:
     TSourceSetOptions* FSourceSet = nullptr;  // not owned
@@ -49,6 +52,8 @@ public:
     // included item per name, without destination.
     void LoadFromFile(const std::string& fileName, const std::string& section) override;
     int IndexOfSourceItem(const std::string& name) const override;
+    // Asks the source dictionary (when connected) for the tables and views of the item's schema.
+    std::string MissingSourceItem(const std::string& name) const override;
 };
 
 class TItemMapDestColumnOptions : public TDataConvertModel {
@@ -62,8 +67,9 @@ public:
     virtual void SetDestSet(TDestSetOptions* destSet) { FDestSet = destSet; }
     void SetItems(TItemMapItems* items) { FItems = items; }
 
-    // Makes the current source and destination options follow the item's field map.
-    virtual void ApplyFieldMap(const std::string& /*sourceItem*/) {}
+    // Makes the current source and destination options follow the item's field map; destName is
+    // the destination table the item is written to.
+    virtual void ApplyFieldMap(const TItemMapItem& /*item*/, const std::string& /*destName*/) {}
     // The destination name the item is written to (here: as given).
     virtual std::string ResolveDestItem(const std::string& destName) { return destName; }
     // Creates the indexes of a table created for the last item, if any are still pending.
@@ -91,9 +97,11 @@ public:
     // The field maps line by line.
     bool IsSame(const TDataConvertModel& other) const override;
 
-    // A created table takes every source column under its own name and the map is stored;
-    // otherwise the stored map is applied (an item without one fails with the conversion error).
-    void ApplyFieldMap(const std::string& sourceItem) override;
+    // A created table takes every source column under its own name and the map is stored; so
+    // does a "To Be Created" item whose table an earlier run created, while the session holds no
+    // map for it (a command-line run does not save the session). Otherwise the stored map is
+    // applied; an item without one throws EVerrandelError naming the item and the table.
+    void ApplyFieldMap(const TItemMapItem& item, const std::string& destName) override;
     // Creates the destination table from the current source table when the destination schema
     // lacks it (only the table; its indexes wait for CreateIndexes). Returns the created table's
     // name, or the name as the destination side uses it.

@@ -86,18 +86,24 @@ void TNToNItemMapOptions::SelectItem(int index) {
     const std::string sourceName = item.SourceName;
     std::string destName = item.IsToBeCreated() ? sourceName : item.DestName;
 
-    FSourceSet->SelectItem(FSourceColumns->IndexOfSourceItem(sourceName));
+    const int sourceIndex = FSourceColumns->IndexOfSourceItem(sourceName);
+    if (sourceIndex < 0)
+        throw EVerrandelError("Source table " + sourceName + " is not among the session's selected tables.");
+    // Said plainly: the database's own error for reading a missing table need not name it.
+    if (const std::string missing = FSourceColumns->MissingSourceItem(sourceName); !missing.empty())
+        throw EVerrandelError(missing);
+    FSourceSet->SelectItem(sourceIndex);
     try {
         destName = FDestColumns->ResolveDestItem(destName);
     } catch (const EVerrandelError& e) {
-        // The item goes on; writing into the missing table fails and records the item as failed.
-        // The cause also goes to a command-line run's log, which shows only that later failure
-        // otherwise.
+        // The item fails here, whatever its load type: a "Struct Only" item writes no rows that
+        // could fail later. The cause also goes to a command-line run's log and standard error.
         TLog::Global().Error(e.Message());
         TLog::GetLogger("cmdline").Error("Destination table " + destName + ": " + e.Message());
+        throw;
     }
     FDestSet->SelectItem(destName);
-    FDestColumns->ApplyFieldMap(sourceName);
+    FDestColumns->ApplyFieldMap(item, destName);
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int /*index*/) {

@@ -53,8 +53,9 @@ public:
     // The number of included items.
     int GetIncludedCount() const override;
     // Aims both sides at the index-th included item: the source at its table, the destination at
-    // its table (created first when missing; a failure to create is logged and the item goes on
-    // with the name as given), then the item's field map.
+    // its table (created first when missing; a failure to create is logged and thrown, so the
+    // item fails), then the item's field map. Throws EVerrandelError naming a source table that
+    // cannot be read and an item without a field map.
     void SelectItem(int index) override;
     // Creates the indexes kept when the item's destination table was created.
     void AfterConvertOne(int index) override;

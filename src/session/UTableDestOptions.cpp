@@ -126,9 +126,15 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
     DestTable = ini.ReadString(section, "DestTable", "");
     if (DestTable.empty())
         DestTable = ini.ReadString(section, "Table", "");
-    const std::string loadType = LoadTypeOfCode(ini.ReadInteger(section, "LoadType", 0));
-    if (!loadType.empty())
-        LoadType = loadType;
+    // A number 0 to 3 (or a load type's name); missing or empty reads as 0 "Append".
+    const std::string loadTypeText = ini.ReadString(section, "LoadType", "");
+    int code = 0;
+    if (!loadTypeText.empty() && !TryStrToInt(loadTypeText, code))
+        code = LoadTypeCode(loadTypeText);
+    const std::string loadType = LoadTypeOfCode(code);
+    if (loadType.empty())
+        ThrowUnknownSessionValue(fileName, section, "LoadType", loadTypeText);
+    LoadType = loadType;
     UpdateKey = ini.ReadString(section, "UpdateKey", "");
     SaveToSqlFile = ini.ReadString(section, "SaveToSqlFile", "");
     SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");

@@ -54,9 +54,10 @@ TEST_F(AppDatabaseSidesTest, ConnectedSidesAreReportedWithTheirServerVersion) {
 }
 
 TEST_F(AppDatabaseSidesTest, CommandLineRunLogsOnTheSourceFirst) {
-    // With the default types the source is Oracle: without its client the run stops at its logon.
+    // With the default types the source is Oracle: without its client a session run stops at its
+    // logon. (A target script does not log on to the source at all.)
     TDBConvertApp::SetCommandLineRunner(RunDBConvertCommandLine);
-    std::vector<std::string> args{"/bin/verrandel", "dest_sql=/nowhere/t.sql"};
+    std::vector<std::string> args{"/bin/verrandel", "session=/nowhere/job.uld"};
     for (const auto& a : LogonArgs()) {
         args.push_back(a);
     }

@@ -46,7 +46,8 @@ protected:
         for (const char* name : {"a.uld", "b.uld"}) {
             std::ofstream(FDir / name) << "[Load]\n";
         }
-        std::ofstream(FDir / "ws.txt") << FDir.string() << "/a.uld\n\n"
+        // Blank lines and "#" comments of a workspace are not session files.
+        std::ofstream(FDir / "ws.txt") << "# nightly jobs\n" << FDir.string() << "/a.uld\n\n  \r\n"
                                        << FDir.string() << "/missing.uld\n"
                                        << FDir.string() << "/b.uld\n";
         std::ofstream(FDir / "source.sql") << "CREATE TABLE from_source (a INT)";
@@ -82,6 +83,7 @@ TEST_F(CmdLineProcessorTest, ArgumentsChooseLogonAndJob) {
         std::vector<std::string> Sessions;  // session files the runner was given
         const char* Database;               // "{schema}", "{ini}" or "" (not connected)
         int Status;
+        const char* Sides = "source dest";  // the sides logged on to Database
     };
     const Case cases[] = {
         {"quoted paths with blanks",
@@ -122,7 +124,7 @@ TEST_F(CmdLineProcessorTest, ArgumentsChooseLogonAndJob) {
         {"workspace with session: logon from the session, only the workspace's sessions run",
          {"workspace={dir}/ws.txt", "session={dir}/job.uld", "logfile={dir}/r.log"},
          "{dir}/r.log",
-         {"[info]\t{dir}/ws.txt", "[info]\t{dir}/a.uld", "[error]\tsession file:  not exists.",
+         {"[info]\t{dir}/ws.txt", "[info]\t{dir}/a.uld",
           "[error]\tsession file: {dir}/missing.uld not exists.", "[info]\t{dir}/b.uld"},
          {"{dir}/a.uld", "{dir}/b.uld"},
          "{ini}",
@@ -137,11 +139,11 @@ TEST_F(CmdLineProcessorTest, ArgumentsChooseLogonAndJob) {
         {"source_sql wins over sql",
          {"sql={dir}/plain.sql", "source_sql={dir}/source.sql", "logfile={dir}/r.log", "{logon}"},
          "{dir}/r.log",
-         {"[info]\tstart execute sql.", "[info]\tCREATE TABLE from_source (a INT)",
-          "[info]\tend execute sql."},
+         {"[info]\tstart execute sql.", "[info]\tend execute sql."},
          {},
          "{schema}",
-         0},
+         0,
+         "source"},
         {"missing script file",
          {"dest_sql={dir}/none.sql", "logfile={dir}/r.log", "{logon}"},
          "{dir}/r.log",
@@ -150,6 +152,22 @@ TEST_F(CmdLineProcessorTest, ArgumentsChooseLogonAndJob) {
           "[info]\tend execute sql."},
          {},
          "{schema}",
+         1,
+         "dest"},
+        {"sql runs on the source side only",
+         {"sql={dir}/plain.sql", "logfile={dir}/r.log", "{logon}"},
+         "{dir}/r.log",
+         {"[info]\tstart execute sql.", "[info]\tend execute sql."},
+         {},
+         "{schema}",
+         0,
+         "source"},
+        {"port that is not a number",
+         {"dest_sql={dir}/source.sql", "logfile={dir}/r.log", "mysql_port=abc", "{logon}"},
+         "{dir}/r.log",
+         {"[error]\tmysql_port: 'abc' is not a valid port number"},
+         {},
+         "",
          1},
         {"no logfile leaves no log", {"session={dir}/job.uld"}, nullptr, {}, {"{dir}/job.uld"}, "{ini}", 0},
         {"wrong password",
@@ -223,18 +241,20 @@ TEST_F(CmdLineProcessorTest, ArgumentsChooseLogonAndJob) {
         }
         EXPECT_EQ(sessions, expectedSessions);
         const std::string database = Expand(c.Database, vars);
-        for (TDBObjectFactory* side : {&source, &dest}) {
-            EXPECT_EQ(side->GetConnection()->Connected(), !database.empty());
-            if (!database.empty()) {
+        for (const auto& [side, name] : {std::pair{&source, "source"}, std::pair{&dest, "dest"}}) {
+            const bool used = !database.empty() && std::string(c.Sides).find(name) != std::string::npos;
+            EXPECT_EQ(side->GetConnection()->Connected(), used) << name;
+            if (used) {
                 EXPECT_EQ(test::QueryText(*side->GetConnection(), "SELECT DATABASE()"), database);
             }
         }
         EXPECT_EQ(processor.ExitStatus(), c.Status);
     }
+    // from_source by "source_sql wins over sql", from_plain by "sql" alone.
     EXPECT_EQ(
         test::QueryText(Connection, "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" +
                                         Schema + "' AND table_name IN ('from_source', 'from_plain')"),
-        "1");
+        "2");
     EXPECT_EQ(test::QueryText(Connection, "SHOW TABLES LIKE 'from_source'"), "from_source");
 }
 

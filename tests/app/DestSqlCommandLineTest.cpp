@@ -48,16 +48,48 @@ protected:
 
 }  // namespace
 
-TEST_F(DestSqlCommandLineTest, ScriptRunsAndTheLogFramesIt) {
-    const std::string script = "CREATE TABLE t1 (a INT);\nINSERT INTO t1 VALUES (1), (2);";
+TEST_F(DestSqlCommandLineTest, ScriptRunsAndTheLogFramesItWithoutItsText) {
+    // A script's text may hold secrets: the run log says that it ran, not what it said.
+    const std::string script =
+        "CREATE TABLE t1 (a INT);\nINSERT INTO t1 VALUES (1), (2);\nSET @secret = 'hunter2';";
     const test::TRunResult r = Run(script);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(LogMessages(),
-              (std::vector<std::string>{"[info]\tstart execute sql.", "[info]\tCREATE TABLE t1 (a INT);",
-                                        "INSERT INTO t1 VALUES (1), (2);", "[info]\tend execute sql."}));
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"[info]\tstart execute sql.", "[info]\tend execute sql."}));
     EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM t1"), "2");
-    EXPECT_EQ(ReadTextFile(FHome / "r.log").find(test::MysqlTestServer().Password), std::string::npos);
+    const std::string log = ReadTextFile(FHome / "r.log");
+    EXPECT_EQ(log.find("hunter2"), std::string::npos);
+    EXPECT_EQ(log.find(test::MysqlTestServer().Password), std::string::npos);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(FHome / "r.log").permissions()), 0600);
+}
+
+TEST_F(DestSqlCommandLineTest, PasswordIsTakenVerbatimAndOnlyTheTargetLogsOn) {
+    // No config.ini: the source side is Oracle, which a target script never uses.
+    std::filesystem::remove(FHome / "config" / "Verrandel" / "config.ini");
+    const std::string user = Schema.substr(0, 20) + "_q";
+    const std::string password = "pa\"ss ";
+    Connection.ExecSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pa\"ss '");
+    Connection.ExecSQL("GRANT ALL ON `" + Schema + "`.* TO '" + user + "'@'%'");
+    std::ofstream(FHome / "t.sql") << "CREATE TABLE by_user (a INT)";
+    const auto& s = test::MysqlTestServer();
+    const auto run = [&](const std::string& passwordArgument, const std::string& port) {
+        return test::RunProgram(test::kVerrandelBinary,
+                                {"dest_sql=\"" + (FHome / "t.sql").string() + "\"",
+                                 "logfile=" + (FHome / "r.log").string(), "mysql_server=" + s.Host,
+                                 "mysql_port=" + port, "mysql_username=" + user, "mysql_database=" + Schema,
+                                 "mysql_password=" + passwordArgument},
+                                FHome);
+    };
+    const test::TRunResult r = run(password, std::to_string(s.Port));
+    Connection.ExecSQL("DROP USER '" + user + "'@'%'");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(test::QueryText(Connection, "SHOW TABLES LIKE 'by_user'"), "by_user");
+    EXPECT_EQ(ReadTextFile(FHome / "r.log").find(password), std::string::npos);
+
+    const test::TRunResult badPort = run(password, "abc");
+    EXPECT_EQ(badPort.Status, 1);
+    EXPECT_EQ(badPort.Err, "mysql_port: 'abc' is not a valid port number\n");
 }
 
 TEST_F(DestSqlCommandLineTest, FailingMiddleStatementIsLoggedAndFailsTheRun) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -119,7 +121,7 @@ TEST_F(LogTest, LoggersAreFoundByNameWithoutCase) {
     EXPECT_EQ(TLog::GetLogger("cmdline").Name(), "cmdline");
 }
 
-TEST_F(LogTest, FileFailuresRaiseIoErrorWithTheSystemCode) {
+TEST_F(LogTest, FileFailuresNameTheFileAndTheSystemsReason) {
     const auto dir = test::ScratchDir("log_errors");
     TFileLogAppender empty("", llDebug);
     EXPECT_NO_THROW(empty.Append("nothing"));
@@ -127,16 +129,32 @@ TEST_F(LogTest, FileFailuresRaiseIoErrorWithTheSystemCode) {
         std::string file;
         const char* message;
     };
-    const Case cases[] = {{dir.string(), "I/O error 21"},
-                          {(dir / "missing" / "a.log").string(), "I/O error 2"}};
+    const Case cases[] = {{dir.string(), "Is a directory"},
+                          {(dir / "missing" / "a.log").string(), "No such file or directory"}};
     for (const auto& c : cases) {
         try {
             AppendLogLine(c.file, "x");
             ADD_FAILURE() << "no error for " << c.file;
         } catch (const EFileError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), "Cannot create file \"" + c.file + "\". " + c.message);
         }
     }
+}
+
+TEST_F(LogTest, NewLogFileIsOwnerOnlyAndAnExistingOneKeepsItsMode) {
+    const auto dir = test::ScratchDir("log_modes");
+    const mode_t oldMask = ::umask(022);
+    AppendLogLine((dir / "new.log").string(), "x");
+    std::ofstream(dir / "old.log") << "kept\r\n";
+    std::filesystem::permissions(dir / "old.log", std::filesystem::perms(0640));
+    AppendLogLine((dir / "old.log").string(), "y");
+    ::umask(oldMask);
+    const auto mode = [&](const char* name) {
+        return static_cast<int>(std::filesystem::status(dir / name).permissions());
+    };
+    EXPECT_EQ(mode("new.log"), 0600);
+    EXPECT_EQ(mode("old.log"), 0640);
+    EXPECT_EQ(ReadTextFile(dir / "old.log").rfind("kept\r\n[", 0), 0u);
 }
 
 TEST_F(LogTest, MemoryLogKeepsDotsAndTailAtEveryThousandAndFirstAppend) {
@@ -239,4 +257,33 @@ TEST_F(LogTest, AppDataFolderIsCreatedOrNamedInTheError) {
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
+}
+
+TEST_F(LogTest, StandardErrorCutsLongMessagesAtACharacterAndTheFileKeepsThemWhole) {
+    const std::string statement = "INSERT INTO t VALUES ('" + std::string(990, 'x') + "\xC3\xA9" +
+                                  std::string(2000, 'y') + "')";
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {std::string(1000, 'a'), std::string(1000, 'a')},
+        {std::string(999, 'a') + "\xC3\xA9", std::string(999, 'a') + " ... (1001 characters, whole in the log)"},
+        {statement, statement.substr(0, 1000) + " ... (" + std::to_string(statement.size()) +
+                        " characters, whole in the log)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StdErrText(c.message), c.shown) << c.message.substr(0, 20);
+    }
+    const auto dir = test::ScratchDir("log_stderr");
+    TLogger logger("cut");
+    TStdErrLogAppender err(llError);
+    TFileLogAppender file((dir / "r.log").string(), llInfo);
+    logger.AddAppender(&err);
+    logger.AddAppender(&file);
+    ::testing::internal::CaptureStderr();
+    logger.Error(statement);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), StdErrText(statement) + "\n");
+    EXPECT_NE(ReadTextFile(dir / "r.log").find("[error]\t" + statement + "\r\n"), std::string::npos);
 }

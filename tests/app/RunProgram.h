@@ -18,16 +18,17 @@ extern char** environ;
 namespace verrandel::test {
 
 struct TRunResult {
-    int Status = -1;
+    int Status = -1;  // the exit status; -1 when a signal ended the program
+    int Signal = 0;   // the signal that ended it
     std::string Out;
     std::string Err;
 };
 
 // Starts program (argv[0] = program) with HOME = home and XDG_CONFIG_HOME = home/config, plus the
-// extra NAME=VALUE variables; every other variable is inherited. Waits for it.
-inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                             const std::filesystem::path& home,
-                             const std::vector<std::string>& extraEnv = {}) {
+// extra NAME=VALUE variables; every other variable is inherited. Returns its process id (0 when
+// it cannot start); WaitProgram collects it.
+inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& home, const std::vector<std::string>& extraEnv = {}) {
     const auto out = home / "stdout.txt";
     const auto err = home / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -65,20 +66,36 @@ inline TRunResult RunProgram(const std::filesystem::path& program, const std::ve
     }
     envp.push_back(nullptr);
 
-    TRunResult result;
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << rc;
+        return 0;
+    }
+    return pid;
+}
+
+// Waits for a program StartProgram started with the same home.
+inline TRunResult WaitProgram(pid_t pid, const std::filesystem::path& home) {
+    TRunResult result;
+    if (pid == 0) {
         return result;
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadFileBytes(out);
-    result.Err = ReadFileBytes(err);
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.Out = ReadFileBytes(home / "stdout.txt");
+    result.Err = ReadFileBytes(home / "stderr.txt");
     return result;
+}
+
+// StartProgram, then WaitProgram.
+inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& home,
+                             const std::vector<std::string>& extraEnv = {}) {
+    return WaitProgram(StartProgram(program, args, home, extraEnv), home);
 }
 
 inline const std::filesystem::path kVerrandelBinary =

@@ -2,9 +2,12 @@
 // "Databases"): rows, checksums, log lines, item classification, bad files and exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "RunProgram.h"
+#include "connect/USqlExecutor.h"
 #include "dac/MysqlTestSchema.h"
 #include "platform/UStrUtils.h"
 #include "session/UDataConvertModel.h"
@@ -100,11 +103,13 @@ protected:
 
     // Many to many: every source table (comma-separated) into a table of its name that the run
     // creates in destSchema.
-    std::vector<std::pair<std::string, std::string>> ToBeCreatedSession(const std::string& tables,
-                                                                        const std::string& destSchema) const {
+    // destName: the destination of every item ("To Be Created" or a table name).
+    std::vector<std::pair<std::string, std::string>> ToBeCreatedSession(
+        const std::string& tables, const std::string& destSchema, const std::string& loadType = "Append",
+        const std::string& destName = "To Be Created") const {
         std::string maps;
         for (const std::string& table : SplitNameList(tables, ',')) {
-            maps += (maps.empty() ? "-1;" : "|-1;") + table + ";To Be Created";
+            maps += (maps.empty() ? "-1;" : "|-1;") + table + ";" + (destName.empty() ? table : destName);
         }
         std::vector<std::pair<std::string, std::string>> keys{
             {"ConvertType", "TableSetToTableSet"},
@@ -119,7 +124,7 @@ protected:
             {"MapColumns", "0"},
             {"SourceTable", tables.substr(0, tables.find(','))},
             {"DestSchema", destSchema},
-            {"LoadType", "Append"},
+            {"LoadType", loadType},
             {"TableMaps", maps},
             {"FieldsMaps", ""}};
         for (const auto& kv : Tail()) {
@@ -156,17 +161,32 @@ protected:
         return keys;
     }
 
-    test::TRunResult Run(const std::string& session, const std::vector<std::string>& extraEnv = {}) {
+    pid_t Start(const std::string& session, const std::vector<std::string>& extraEnv = {}) {
         const auto& s = test::MysqlTestServer();
         std::filesystem::remove(FHome / "r.log");
         std::vector<std::string> env{"VERRANDEL_MYSQL_PASSWORD=" + s.Password};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        return test::RunProgram(
+        return test::StartProgram(
             test::kVerrandelBinary,
             {"session=" + (FHome / session).string(), "logfile=" + (FHome / "r.log").string(),
              "mysql_server=" + s.Host, "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User,
              "mysql_database=" + Schema},
             FHome, env);
+    }
+
+    test::TRunResult Run(const std::string& session, const std::vector<std::string>& extraEnv = {}) {
+        return test::WaitProgram(Start(session, extraEnv), FHome);
+    }
+
+    // Waits until a run has committed rows into the table (false when none arrive in a minute).
+    bool WaitForRows(const std::string& schema, const std::string& table) {
+        for (int i = 0; i < 1200; ++i) {
+            if (test::QueryText(Connection, "SELECT COUNT(*) FROM `" + schema + "`.`" + table + "`") != "0") {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     // The log's messages, stamps removed and elapsed times masked.
@@ -281,12 +301,54 @@ TEST_F(SessionRunTest, ManyToManyCreatesMissingTablesWithTheirIndexes) {
     EXPECT_TRUE(LogHas("Succeeded 2 tables")) << LogText();
 }
 
+TEST_F(SessionRunTest, ManyToManyRerunMapsEveryFieldOfTheTablesItCreatedBefore) {
+    MakeSourceTable("alpha", 30);
+    MakeSourceTable("beta", 20);
+    WriteSession("a.ula", ToBeCreatedSession("alpha,beta", Dest, "Replace"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const test::TRunResult r = Run("a.ula");
+        EXPECT_EQ(r.Status, 0) << r.Err << LogText();
+        EXPECT_EQ(Checksum(Dest, "alpha"), Checksum(Schema, "alpha"));
+        EXPECT_EQ(Checksum(Dest, "beta"), Checksum(Schema, "beta"));
+        EXPECT_TRUE(LogHas("Succeeded 2 tables")) << LogText();
+    }
+}
+
+TEST_F(SessionRunTest, ManyToManyNamesAnItemWithoutMapAndAMissingSourceTable) {
+    MakeSourceTable("alpha", 5);
+    MakeSourceTable("ghost", 5);
+    Connection.ExecSQL("CREATE TABLE `" + Dest + "`.alpha LIKE alpha");
+    Connection.ExecSQL("CREATE TABLE `" + Dest + "`.ghost LIKE ghost");
+    // Both items name an existing destination table, and the session stores no field map.
+    WriteSession("a.ula", ToBeCreatedSession("alpha", Dest, "Append", ""));
+    test::TRunResult r = Run("a.ula");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(LogHas("Item alpha: the destination table alpha exists, but the session holds no field map "
+                       "for this item."))
+        << LogText();
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.alpha"), "0");
+
+    WriteSession("b.ula", ToBeCreatedSession("alpha,ghost", Dest, "Replace"));
+    Connection.ExecSQL("DROP TABLE ghost");
+    r = Run("b.ula");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(Checksum(Dest, "alpha"), Checksum(Schema, "alpha"));
+    const std::vector<std::string> messages = LogMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Source table " + Schema + ".ghost does not exist."),
+              messages.end())
+        << LogText();
+}
+
 TEST_F(SessionRunTest, ManyToManyLogsWhyATableCouldNotBeCreated) {
     MakeSourceTable("alpha", 5);
     const std::string missing = Dest + "_missing";  // CREATE TABLE fails: no such database
-    WriteSession("a.ula", ToBeCreatedSession("alpha", missing));
+    for (const char* loadType : {"Struct Only", "Append"}) {
+    SCOPED_TRACE(loadType);
+    WriteSession("a.ula", ToBeCreatedSession("alpha", missing, loadType));
     const test::TRunResult r = Run("a.ula");
     EXPECT_EQ(r.Status, 1) << LogText();
+    EXPECT_TRUE(LogHas("Failed (partly) 1 tables") || LogHas("Convert Failed")) << LogText();
     // The cause, not only the failure that follows from it, reaches the run's log.
     const std::vector<std::string> messages = LogMessages();
     EXPECT_NE(std::find_if(messages.begin(), messages.end(),
@@ -299,6 +361,57 @@ TEST_F(SessionRunTest, ManyToManyLogsWhyATableCouldNotBeCreated) {
         << LogText();
     EXPECT_NE(r.Err.find("Destination table alpha: Unknown database"), std::string::npos)
         << "error lines also reach standard error: " << r.Err;
+    }
+}
+
+TEST_F(SessionRunTest, ManyToManyRecreatesTypedDefaultsAndKeepsNullableUniqueColumnsNullable) {
+    Connection.ExecSQL(
+        "CREATE TABLE typed (id INT PRIMARY KEY, flags BIT(3) DEFAULT b'101', "
+        "stamp TIMESTAMP(3) NULL DEFAULT CURRENT_TIMESTAMP(3), "
+        "fixed DATETIME(6) DEFAULT '2020-01-02 03:04:05.123456', code VARCHAR(10) NULL, "
+        "tag VARCHAR(10) NOT NULL, UNIQUE KEY ux_code (code), UNIQUE KEY ux_tag (tag))");
+    Connection.ExecSQL(
+        "INSERT INTO typed (id, code, tag) VALUES (1, NULL, 'a'), (2, NULL, 'b'), (3, 'x', 'c')");
+    WriteSession("t.ula", ToBeCreatedSession("typed", Dest));
+    const test::TRunResult r = Run("t.ula");
+    EXPECT_EQ(r.Status, 0) << r.Err << LogText();
+    const auto column = [&](const std::string& schema, const std::string& name) {
+        return test::QueryText(Connection,
+                               "SELECT CONCAT_WS(' | ', COLUMN_TYPE, IS_NULLABLE, COALESCE(COLUMN_DEFAULT, "
+                               "'<none>')) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
+                                   schema + "' AND TABLE_NAME = 'typed' AND COLUMN_NAME = '" + name + "'");
+    };
+    for (const char* name : {"flags", "stamp", "fixed", "code", "tag"}) {
+        EXPECT_EQ(column(Dest, name), column(Schema, name)) << name;
+    }
+    EXPECT_EQ(test::QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT_WS(':', id, COALESCE(code, '-'), tag) "
+                                          "ORDER BY id) FROM `" + Dest + "`.typed"),
+              "1:-:a,2:-:b,3:x:c")
+        << "rows with NULL in the nullable unique column arrive";
+}
+
+TEST_F(SessionRunTest, ManyToManyIndexTheDataViolatesIsAnErrorAndTheOtherIndexesAreCreated) {
+    // Unique under the source's binary collation, not under the target's general one.
+    Connection.ExecSQL(
+        "CREATE TABLE names (id INT PRIMARY KEY, name VARCHAR(20) COLLATE utf8mb4_bin, note VARCHAR(20), "
+        "code INT, UNIQUE KEY ux_name (name), KEY ix_note (note), UNIQUE KEY ux_code (code))");
+    Connection.ExecSQL("INSERT INTO names VALUES (1, 'a', 'n1', 1), (2, 'A', 'n2', 2), (3, 'b', 'n3', 3)");
+    WriteSession("n.ula", ToBeCreatedSession("names", Dest));
+    const test::TRunResult r = Run("n.ula");
+    EXPECT_EQ(r.Status, 1) << "the item is only partly done";
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.names"), "3");
+    EXPECT_EQ(test::QueryText(Connection,
+                              "SELECT GROUP_CONCAT(DISTINCT INDEX_NAME ORDER BY INDEX_NAME) FROM "
+                              "information_schema.STATISTICS WHERE TABLE_SCHEMA = '" +
+                                  Dest + "' AND TABLE_NAME = 'names'"),
+              "ix_note,PRIMARY,ux_code");
+    const std::vector<std::string> messages = LogMessages();
+    const auto failure = std::find_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("Create index failed (1 of 3): create unique index ux_name") != std::string::npos &&
+               m.find("Duplicate entry") != std::string::npos;
+    });
+    ASSERT_NE(failure, messages.end()) << LogText();
+    EXPECT_NE(r.Err.find(*failure), std::string::npos) << "also on standard error: " << r.Err;
 }
 
 TEST_F(SessionRunTest, FailedMiddleItemIsNamedAndFailsTheRun) {
@@ -387,4 +500,96 @@ TEST_F(SessionRunTest, RowsOfEarlierTablesArriveWhenTheLastTableOfASharedTargetF
     EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.dst"), "160")
         << "the rows the first two tables wrote are kept\n"
         << LogText();
+}
+
+TEST_F(SessionRunTest, FirstStopSignalEndsTheRunWithItsSummaryAndASecondEndsItAtOnce) {
+    constexpr int kRows = 400000;
+    Connection.ExecSQL("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40))");
+    Connection.ExecSQL("INSERT INTO big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_" + std::to_string(kRows));
+    Connection.ExecSQL("CREATE TABLE `" + Dest + "`.big LIKE big");
+    WriteSession("big.uld", TableSession("big", "big", "1"));
+
+    const pid_t pid = Start("big.uld");
+    ASSERT_TRUE(WaitForRows(Dest, "big")) << LogText();
+    ::kill(pid, SIGTERM);
+    const test::TRunResult r = test::WaitProgram(pid, FHome);
+    EXPECT_EQ(r.Status, 1) << r.Err << LogText();
+    EXPECT_TRUE(LogHas("Stopped")) << LogText();
+    EXPECT_TRUE(LogHas("End Convert")) << LogText();
+    // The summary's count is what the target holds: every row read went to the target, none
+    // failed, and the rest were not attempted.
+    int64_t summarized = -1;
+    for (const std::string& message : LogMessages()) {
+        if (message.find(" records    Elapsed: ") != std::string::npos) {
+            summarized = std::stoll(message.substr(0, message.find(' ')));
+        }
+    }
+    const int64_t inTarget =
+        std::stoll(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.big"));
+    EXPECT_EQ(summarized, inTarget) << LogText();
+    EXPECT_TRUE(LogHas("Total Convert Records: " + std::to_string(inTarget))) << LogText();
+    EXPECT_GT(inTarget, 0);
+    EXPECT_LT(inTarget, kRows) << "the run was stopped, not finished";
+    EXPECT_FALSE(std::filesystem::exists(BadFile("big"))) << "no row failed";
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.big d JOIN `" + Schema +
+                                              "`.big s USING (id) WHERE d.name = s.name"),
+              std::to_string(inTarget))
+        << "the target holds source rows unchanged";
+
+    // Two different signals cannot merge into one pending signal.
+    Connection.ExecSQL("TRUNCATE TABLE `" + Dest + "`.big");
+    const pid_t second = Start("big.uld");
+    ASSERT_TRUE(WaitForRows(Dest, "big")) << LogText();
+    ::kill(second, SIGINT);
+    ::kill(second, SIGTERM);
+    const test::TRunResult ended = test::WaitProgram(second, FHome);
+    EXPECT_EQ(ended.Status, -1) << "a second signal ends the process by the signal's own action";
+    EXPECT_TRUE(ended.Signal == SIGINT || ended.Signal == SIGTERM) << ended.Signal;
+}
+
+TEST_F(SessionRunTest, TableAndColumnNamesWithBackticksRoundTrip) {
+    Connection.ExecSQL("CREATE TABLE `we``ird` (id INT PRIMARY KEY, `co``l` VARCHAR(20), `x``; --` INT)");
+    Connection.ExecSQL("INSERT INTO `we``ird` SELECT seq, CONCAT('v', seq), seq * 2 FROM seq_1_to_25");
+    Connection.ExecSQL("CREATE TABLE `" + Dest + "`.`we``ird` LIKE `we``ird`");
+    WriteSession("b.uld", TableSession("we`ird", "we`ird", "0"));
+    const test::TRunResult r = Run("b.uld");
+    EXPECT_EQ(r.Status, 0) << r.Err << LogText();
+    const auto rows = [&](const std::string& schema) {
+        return test::QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT_WS(':', id, `co``l`, `x``; --`) ORDER BY id) "
+                                           "FROM `" + schema + "`.`we``ird`");
+    };
+    EXPECT_EQ(rows(Dest), rows(Schema));
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.`we``ird`"), "25");
+}
+
+TEST_F(SessionRunTest, DemoManyToManySessionRunsAgainOnceItsTablesExist) {
+    const std::filesystem::path demo = std::filesystem::path(VERRANDEL_TEST_DATA_DIR) / ".." / ".." / "demo";
+    const auto dropDemo = [&] {
+        for (const char* schema : {"demo_src", "demo_dst", "demo_all"}) {
+            Connection.ExecSQL(std::string("DROP DATABASE IF EXISTS ") + schema);
+        }
+    };
+    dropDemo();
+    TUniSqlExecutor(&Connection).ExecuteScript(ReadTextFile(demo / "source.sql"));
+    Connection.ExecSQL("USE `" + Schema + "`");
+    std::filesystem::copy_file(demo / "sessions" / "all_tables.ula", FHome / "all_tables.ula");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const test::TRunResult r = Run("all_tables.ula");
+        EXPECT_EQ(r.Status, 0) << r.Err << LogText();
+        EXPECT_TRUE(LogHas("Succeeded 3 tables")) << LogText();
+        const std::string orders = "id, customer_id, ordered_at, amount, COALESCE(note, '<null>')";
+        const std::pair<const char*, std::string> tables[] = {
+            {"customers", "id, name, COALESCE(email, '<null>'), joined, balance"},
+            {"orders_2023", orders},
+            {"orders_2024", orders}};
+        for (const auto& [table, columns] : tables) {
+            const auto rows = [&](const std::string& schema) {
+                return test::QueryText(Connection, "SELECT CONCAT(COUNT(*), '/', SUM(CRC32(CONCAT_WS('|', " + columns +
+                                                       ")))) FROM " + schema + "." + table);
+            };
+            EXPECT_EQ(rows("demo_all"), rows("demo_src")) << table;
+        }
+    }
+    dropDemo();
 }

@@ -75,6 +75,36 @@ TEST(LogonOptionParams, LongNamesWinShortNamesFillAndPasswordsComeFromTheEnviron
     }
 }
 
+TEST(LogonOptionParams, PasswordsAreVerbatimOtherValuesLoseBlanksAndOneOuterQuotePair) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        const char* Server;
+        const char* Password;
+    };
+    const Case cases[] = {
+        {{"mysql_server= \"my host\" \t", "mysql_password=pa\"ss "}, "my host", "pa\"ss "},
+        {{"mysql_server=a\"b", "mysql_password=\"quoted\""}, "a\"b", "\"quoted\""},
+        {{"\"mysql_server=h\"", "\"mysql_password= x \""}, "h", " x "},  // a quoted whole argument
+        {{"mysql_server=\"\"", "password=  "}, "", "  "},
+        {{"mysql_server=\"h", "mysql_password=", "password=short"}, "\"h", "short"},
+    };
+    for (const Case& c : cases) {
+        TMysqlDBLogonOption m;
+        m.LoadFromParams(NormalizeCmdLineParams(c.Arguments));
+        EXPECT_EQ(m.Server, c.Server) << c.Arguments[0];
+        EXPECT_EQ(m.Password, c.Password) << c.Arguments[1];
+    }
+    for (const char* port : {"abc", "0", "65536", "33 06"}) {
+        TMysqlDBLogonOption m;
+        try {
+            m.LoadFromParams({std::string("mysql_port=") + port});
+            ADD_FAILURE() << port;
+        } catch (const EVerrandelError& e) {
+            EXPECT_EQ(e.what(), std::string("mysql_port: '") + port + "' is not a valid port number");
+        }
+    }
+}
+
 TEST(LogonOptionParams, CommandLineTextReadsBackToTheSameSettings) {
     TMysqlDBLogonOption m;
     m.LoadFromParams({"mysql_username=root", "mysql_password=pw", "mysql_server=h", "mysql_database=d",

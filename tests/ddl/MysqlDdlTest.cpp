@@ -89,7 +89,7 @@ TEST_F(MysqlDdl, MappedOracleTableIsCreatedLoadedAndThenIndexed) {
         {"SCORE", "float DEFAULT NULL"},
         {"CODE", "char(3) DEFAULT 'ABC' CHARACTER SET utf8mb4"},
         {"NCODE", "char(2) DEFAULT NULL CHARACTER SET utf8mb4"},
-        {"NAME", "varchar(100) NOT NULL DEFAULT 'O''Brien' CHARACTER SET utf8mb4"},  // the server's quoting
+        {"NAME", "varchar(100) DEFAULT 'O''Brien' CHARACTER SET utf8mb4"},  // the server's quoting; nullable as at the source
         {"FIRST NAME", "varchar(50) DEFAULT NULL CHARACTER SET utf8mb4"},
         {"CREATED", "datetime DEFAULT NULL"},
         {"UPDATED", "datetime(6) DEFAULT NULL"},

@@ -106,21 +106,24 @@ TEST(TableCreator, OutputNamesAreCutAndMadeUnique) {
     }
 }
 
-TEST(TableCreator, NotNullFollowsKeysAndSingleColumnUniqueIndexesOnly) {
+TEST(TableCreator, NotNullFollowsKeysAndSingleColumnUniqueIndexesOnNotNullColumnsOnly) {
     TMysqlTableCreator creator;
     TTableInfo info = MakeTable("", "t",
                                 {{"k", "int", "", true},
                                  {"src_not_null", "int", "", false, false, true},
                                  {"u", "int"},
-                                 {"p", "int"},
+                                 {"v", "int", "", false, false, true},
+                                 {"p", "int", "", false, false, true},
                                  {"q", "int"}},
-                                {{"ux_u", "u", "UNIQUE"}, {"ux_pq", "p,q", "UNIQUE"}});
+                                {{"ux_u", "u", "UNIQUE"}, {"ux_v", "v", "UNIQUE"}, {"ux_pq", "p,q", "UNIQUE"}});
     creator.SetTableInfo(&info);
     creator.Build();
     const std::string& sql = creator.GetSql();
     EXPECT_NE(sql.find("`k` int not null ,"), std::string::npos) << sql;
     EXPECT_NE(sql.find("`src_not_null` int,"), std::string::npos) << sql;
-    EXPECT_NE(sql.find("`u` int not null ,"), std::string::npos) << sql;
+    // A nullable unique column stays nullable: its NULL rows would be refused otherwise.
+    EXPECT_NE(sql.find("`u` int,"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("`v` int not null ,"), std::string::npos) << sql;
     EXPECT_NE(sql.find("`p` int,"), std::string::npos) << sql;
     EXPECT_FALSE(info.NotNulls.BoolValue("src_not_null"));
 }
@@ -205,6 +208,16 @@ TEST(TableCreator, DefaultClausesFollowTheColumnType) {
         {false, "datetime(3)", "SYSTIMESTAMP", " DEFAULT CURRENT_TIMESTAMP(3) "},
         {false, "date", "x", " DEFAULT NOW() "},
         {false, "datetime", "x", " DEFAULT NOW() "},
+        // Between MySQL databases: typed defaults as the catalog reports them.
+        {false, "timestamp(3)", "current_timestamp(3)", " DEFAULT CURRENT_TIMESTAMP(3) "},
+        {false, "timestamp", "current_timestamp()", " DEFAULT CURRENT_TIMESTAMP "},
+        {false, "timestamp(6)", "2020-01-02 03:04:05.123456", " DEFAULT '2020-01-02 03:04:05.123456' "},
+        {false, "datetime(3)", "2020-01-02 03:04:05.000", " DEFAULT '2020-01-02 03:04:05.000' "},
+        {false, "datetime", "2020-01-02 03:04:05", " DEFAULT '2020-01-02 03:04:05' "},
+        {false, "date", "2020-01-02", " DEFAULT '2020-01-02' "},
+        {false, "bit(3)", "b'101'", " DEFAULT b'101' "},
+        {false, "bit(3)", "5", " DEFAULT 5 "},
+        {false, "bit(3)", "b'12'", " DEFAULT 'b\\'12\\'' "},
         {false, "boolean", "true", " DEFAULT true "},
         {false, "bit", "1", " DEFAULT 1 "},
         {false, "bit", "1 or 1", " DEFAULT '1 or 1' "},

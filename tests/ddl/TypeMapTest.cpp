@@ -35,6 +35,9 @@ TEST(DBFieldTypeMap, OracleTypesBecomeMysqlTypes) {
         {"binary_float", "float"},
         {"char(10)", "char(10)"},
         {"nchar(10)", "char(10)"},
+        {"char(255)", "char(255)"},
+        {"char(256)", "varchar(256)"},  // MySQL's char holds at most 255 characters
+        {"nchar(2000)", "varchar(2000)"},
         {"varchar2(30)", "varchar(30)"},
         {"varchar2(4000)", "varchar(4000)"},
         {"varchar2(30000)", "text"},

@@ -84,7 +84,11 @@ TEST_F(ExecutorDBTest, ThreeTablesWithTheSecondFailing) {
     EXPECT_EQ(std::vector<std::string>(summary.begin(), summary.begin() + 5),
               (std::vector<std::string>{"Total 3 tables", "Converted 3 tables", "Succeeded 2 tables",
                                         "Failed (partly) 1 tables", "Failed (partly) tables:"}));
-    EXPECT_NE(summary[5].find("Table: " + SourceSchema + ".B2"), std::string::npos) << summary[5];
+    // The missing source table fails its item when it is made current, saying which table it is.
+    EXPECT_EQ(summary[5], "Item on index: 1");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Source table " + SourceSchema + ".B2 does not exist."),
+              lines.end())
+        << ::testing::PrintToString(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Total Convert Records: 6"), lines.end());
     EXPECT_EQ(DestRows("A1"), 2);
     EXPECT_EQ(DestRows("C3"), 4);

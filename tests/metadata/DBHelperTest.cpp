@@ -44,6 +44,18 @@ TEST(DBHelper, QuotesEscapesAndQualifiesNames) {
     EXPECT_EQ(oracle.QuoteName("\"Emp\""), "\"Emp\"");
     EXPECT_EQ(mysql.QuoteName("emp"), "`emp`");
     EXPECT_EQ(mysql.QuoteName("`emp`"), "`emp`");
+    // An inner quote character is doubled, so a name can never end its identifier early; only a
+    // whole quoted identifier is taken as already quoted.
+    const std::pair<const char*, const char*> mysqlNames[] = {
+        {"a`b", "`a``b`"},          {"`a``b`", "`a``b`"},      {"x`; drop table t; --", "`x``; drop table t; --`"},
+        {"`a`b`", "```a``b```"},    {"`", "````"},             {"a`", "`a```"},
+        {"`emp", "```emp`"},        {"we\"ird", "`we\"ird`"}};
+    for (const auto& [name, quoted] : mysqlNames) {
+        EXPECT_EQ(mysql.QuoteName(name), quoted) << name;
+    }
+    EXPECT_EQ(oracle.QuoteName("A\"B"), "\"A\"\"B\"");
+    EXPECT_EQ(oracle.QuoteName("\"A\"\"B\""), "\"A\"\"B\"");
+    EXPECT_EQ(mysql.GetQualifiedName("s`1", "t`2"), "`s``1`.`t``2`");
 
     EXPECT_EQ(oracle.GetQualifiedName(" HR ", " EMP "), "\"HR\".\"EMP\"");
     EXPECT_EQ(oracle.GetQualifiedName("  ", "EMP"), "\"EMP\"");

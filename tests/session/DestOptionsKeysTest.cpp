@@ -95,7 +95,7 @@ TEST(DestOptionsKeys, LoadTypesWrittenAndReadBack) {
 }
 
 TEST(DestOptionsKeys, ReadingLoadTypeOlderKeysAndManyToManyNumbers) {
-    // One table: a missing LoadType is Append, an unknown number keeps the load type.
+    // One table: a missing LoadType is Append.
     TTableDestOptions table;
     table.DestTableOptions().LoadType = "Update";
     table.LoadFromFile(SessionFile("old.uld", "[Load]\r\nSchema=s\r\nTable=t\r\nFields=A;int;x\r\n"), "Load");
@@ -105,13 +105,17 @@ TEST(DestOptionsKeys, ReadingLoadTypeOlderKeysAndManyToManyNumbers) {
     EXPECT_EQ(table.FieldNames, std::vector<std::string>{"A"});
     EXPECT_EQ(table.NullIf(0), "x");
     table.DestTableOptions().LoadType = "Update";
-    table.LoadFromFile(SessionFile("seven.uld", "[Load]\r\nDestTable=t\r\nLoadType=7\r\n"), "Load");
+    table.LoadFromFile(SessionFile("two.uld", "[Load]\r\nDestTable=t\r\nLoadType=2\r\n"), "Load");
     EXPECT_EQ(table.DestTableOptions().LoadType, "Update");
     EXPECT_EQ(table.FieldNames, std::vector<std::string>{"A"}) << "no DestFields leaves the fields";
 
     // Many-to-many: the load type is a text; older files stored 0 for Replace and 1 for Append.
-    const std::pair<const char*, const char*> batch[] = {
-        {"0", "Replace"}, {"1", "Append"}, {"Struct Only", "Struct Only"}, {"Append", "Append"}, {"2", "2"}};
+    const std::pair<const char*, const char*> batch[] = {{"0", "Replace"},
+                                                         {"1", "Append"},
+                                                         {"Struct Only", "Struct Only"},
+                                                         {"Append", "Append"},
+                                                         {"struct only", "Struct Only"},
+                                                         {"", ""}};
     for (const auto& [stored, expected] : batch) {
         SCOPED_TRACE(stored);
         const std::string file =
@@ -119,6 +123,37 @@ TEST(DestOptionsKeys, ReadingLoadTypeOlderKeysAndManyToManyNumbers) {
         TDestBatchDBOptions options;
         options.LoadFromFile(file, "Load");
         EXPECT_EQ(options.LoadType, expected);
+    }
+}
+
+TEST(DestOptionsKeys, UnknownLoadTypeFailsNamingKeyAndValue) {
+    // Running an unknown load type as Append (or a table's as the previous one) would load rows
+    // the way the user did not ask for.
+    struct TCase {
+        const char* File;
+        const char* Value;
+        bool ManyToMany;
+    };
+    const TCase cases[] = {{"seven.uld", "7", false},
+                           {"word.uld", "Apend", false},
+                           {"two.ula", "2", true},
+                           {"upsert.ula", "Upsert", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string file =
+            SessionFile(c.File, std::string("[Load]\r\nDestTable=t\r\nLoadType=") + c.Value + "\r\n");
+        const std::string expected = "Session file " + file + ": LoadType=" + c.Value +
+                                     " in section [Load] is not a known value of LoadType.";
+        try {
+            if (c.ManyToMany) {
+                TDestBatchDBOptions().LoadFromFile(file, "Load");
+            } else {
+                TDestTableOptions().LoadFromFile(file, "Load");
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const EVerrandelError& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
     }
 }
 

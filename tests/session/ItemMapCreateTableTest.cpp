@@ -5,6 +5,7 @@
 
 #include "app/UGlobals.h"
 #include "app/ULog.h"
+#include "platform/UErrors.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/MysqlTestSchema.h"
 #include "reading/UDBConvertObjectFactory.h"
@@ -128,18 +129,16 @@ TEST_F(ItemMapCreateTableTest, MissingTableIsCreatedWithAllColumnsAndGetsItsInde
     EXPECT_NO_THROW(map.AfterConvertOne(0));
 }
 
-TEST_F(ItemMapCreateTableTest, FailedCreationIsLoggedAndKeepsTheStoredFieldMap) {
+TEST_F(ItemMapCreateTableTest, FailedCreationFailsTheItemIsLoggedAndKeepsTheStoredFieldMap) {
     MakeSides(FDestSchema + "_missing");  // CREATE TABLE fails: no such database
     Columns().FieldsMaps.SetValue("ORDERS", "-1;ID;ID;;0|0;NAME;;;0|0;NOTE;;;0");
     TDebugHelper::ClearLog();
-    Map->SelectItem(0);
+    EXPECT_THROW(Map->SelectItem(0), EVerrandelError) << "whatever the load type, also Struct Only";
     const std::string log = TDebugHelper::GetLogText();
     EXPECT_NE(log.find("[error]\t"), std::string::npos) << log;
     EXPECT_NE(log.find(FDestSchema + "_missing"), std::string::npos) << log;
     EXPECT_FALSE(Columns().ToBeCreated());
     EXPECT_EQ(Columns().FieldsMaps.Value("ORDERS"), "-1;ID;ID;;0|0;NAME;;;0|0;NOTE;;;0");
-    EXPECT_EQ(Source->Inner().SelectedColumnNames, std::vector<std::string>{"ID"});
-    EXPECT_EQ(static_cast<const TTableDestOptions&>(Dest->Inner()).TableName(), "ORDERS");
     EXPECT_NO_THROW(Map->AfterConvertOne(0));
 }
 

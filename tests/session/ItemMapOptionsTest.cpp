@@ -83,16 +83,23 @@ TEST(NToNItemMap, ExcludedMiddleTableIsSkipped) {
     EXPECT_EQ(dest.Inner().FieldNames, (std::vector<std::string>{"id", "born"}));
     EXPECT_EQ(dest.Inner().DateFormat(1), "dd mon, yyyy");
 
-    // An included item without a stored field map cannot be converted.
-    map.Items()[2].DestName = TItemMapItem::kToBeCreated;
+    // An existing destination without a stored field map cannot be converted: the error names
+    // the item and the table.
     columns.FieldsMaps.Clear();
     try {
         map.SelectItem(1);
         FAIL();
     } catch (const EVerrandelError& e) {
-        EXPECT_STREQ(e.what(), "'' is not a valid boolean value");
+        EXPECT_STREQ(e.what(),
+                     "Item C: the destination table c_copy exists, but the session holds no field map for this item.");
     }
+    // A "To Be Created" item whose table an earlier run created takes every column, as when the
+    // table was created, and the map is kept.
+    map.Items()[2].DestName = TItemMapItem::kToBeCreated;
+    map.SelectItem(1);
     EXPECT_EQ(dest.Selected.back(), "C");  // "To Be Created" goes by the source name
+    EXPECT_EQ(source.Source().SelectedColumnNames, (std::vector<std::string>{"ID", "NAME", "BORN"}));
+    EXPECT_TRUE(columns.FieldsMaps.Contains("C"));
 
     for (int beyond : {2, -1}) {
         try {

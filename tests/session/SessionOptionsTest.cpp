@@ -265,6 +265,38 @@ TEST(SessionOptionsFile, ReadsHandEditedValues) {
     EXPECT_EQ(TConvertMiscOptions().ErrorsToAllow, 0);
 }
 
+TEST(SessionOptionsFile, UnknownConvertTypeOrRowsTypeFailsNamingKeyAndValue) {
+    struct Case {
+        const char* Text;
+        const char* Key;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"ConvertType=TableToTables\r\nSourceType=Table\r\nDestType=Table\r\n", "ConvertType", "TableToTables"},
+        {"ConvertType=Query\r\n", "ConvertType", "Query"},
+        {"ConvertType=TableToTable\r\nLoadRowsType=Some\r\n", "LoadRowsType", "Some"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::string file = WriteFile("unknown.uld", std::string("[Load]\r\n") + c.Text);
+        try {
+            TPlainOptions().Load(file);
+            ADD_FAILURE() << "no error";
+        } catch (const EVerrandelError& e) {
+            EXPECT_EQ(e.what(), "Session file " + file + ": " + c.Key + "=" + c.Value + " in section [Load] is not a known value of " +
+                                    c.Key + ".");
+        }
+    }
+    // Missing keys keep their defaults; letter case does not matter.
+    TPlainOptions loaded;
+    loaded.Load(WriteFile("known.uld", "[Load]\r\nConvertType=tabletotable\r\nLoadRowsType=all\r\n"));
+    EXPECT_EQ(loaded.Type->ConvertType, "TableToTable");
+    EXPECT_FALSE(loaded.Rows.IsPart());
+    loaded.Load(WriteFile("bare.uld", "[Load]\r\n"));
+    EXPECT_EQ(loaded.Type->ConvertType, "");
+    EXPECT_EQ(loaded.Rows.LoadRowsType, "");
+}
+
 // Rows r1..rN in one column; the count it reports is given separately (-1: not counted).
 class TRowsReader : public TDataReader {
 public:
@@ -351,6 +383,13 @@ TEST(MiscOptions, LogFileIsCreatedEmptyOrReported) {
     const std::string file = WriteFile("run.log", "old content\r\n");
     ResetSessionLogFile(file);
     EXPECT_EQ(ReadFileBytes(file), "\r\n");
+    // A new log is owner-only; an existing one keeps its mode.
+    const std::string fresh = (std::filesystem::path(file).parent_path() / "fresh.log").string();
+    ResetSessionLogFile(fresh);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(fresh).permissions()), 0600);
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    ResetSessionLogFile(file);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(file).permissions()), 0640);
 
     const std::string bad = (ScratchDir("session_options") / "no_such_folder" / "run.log").string();
     try {

@@ -7,7 +7,7 @@ create table `target_db`.`EMP_DATA` (
 `SCORE` float,
 `CODE` char(3) DEFAULT 'ABC' ,
 `NCODE` char(2),
-`NAME` varchar(100) DEFAULT 'O\'Brien'  not null ,
+`NAME` varchar(100) DEFAULT 'O\'Brien' ,
 `FIRST NAME` varchar(50),
 `CREATED` datetime,
 `UPDATED` datetime(6),
