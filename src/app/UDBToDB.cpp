@@ -10,12 +10,28 @@ namespace {
 
 std::mutex GRunnerMutex;
 TDBToDB::TGUIRunner GGUIRunner;
+TDBToDB::TGUIAvailability GGUIAvailability;
+constexpr const char* kNoDesktopInterface =
+    "the desktop interface is not part of this build; run with arguments for a command-line run.";
 
 }  // namespace
 
-void TDBToDB::SetGUIRunner(TGUIRunner runner) {
+void TDBToDB::SetGUIRunner(TGUIRunner runner, TGUIAvailability availability) {
     std::lock_guard lock(GRunnerMutex);
     GGUIRunner = std::move(runner);
+    GGUIAvailability = std::move(availability);
+}
+
+std::string TDBToDB::GUIUnavailableReason() {
+    TGUIAvailability availability;
+    {
+        std::lock_guard lock(GRunnerMutex);
+        if (!GGUIRunner) {
+            return kNoDesktopInterface;
+        }
+        availability = GGUIAvailability;
+    }
+    return availability ? availability() : std::string();
 }
 
 int TDBToDB::RunGUI() {
@@ -25,10 +41,8 @@ int TDBToDB::RunGUI() {
         runner = GGUIRunner;
     }
     if (!runner) {
-        std::puts(
-            "verrandel: the desktop interface is not part of this build; run with arguments "
-            "for a command-line run (verrandel --help).");
-        return 0;
+        std::fprintf(stderr, "verrandel: %s\n", kNoDesktopInterface);
+        return 2;
     }
     return runner(*this);
 }

@@ -1,0 +1,114 @@
+#include "ui/UDBToDBLogonForm.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "connect/UDBLogon.h"
+#include "connect/UDBObjectFactory.h"
+#include "dac/UUniConnection.h"
+
+namespace verrandel::ui {
+
+TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* target, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("DBToDBLogonForm"));
+    setWindowTitle(QStringLiteral("Verrandel Logon"));
+    FPages = new QTabWidget(this);
+    FPages->setObjectName(QStringLiteral("pgcDB"));
+    // The recent-list role only separates the sides when they are different factories.
+    const bool twoSides = source != nullptr && target != nullptr && source != target;
+    FSource = NewPage(source, "tsSource", twoSides ? "Source" : "", " (Source)");
+    FTarget = NewPage(target, "tsDest", twoSides ? "Dest" : "", " (Target)");
+    FSourcePage = FPages->widget(0);
+    FTargetPage = FPages->widget(1);
+
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("btConnect"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    cancel->setAutoDefault(false);
+    auto* help = new QPushButton(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    help->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TDBToDBLogonForm::Ok);
+    connect(cancel, &QPushButton::clicked, this, &TDBToDBLogonForm::reject);
+    connect(help, &QPushButton::clicked, this, [this]() {
+        auto* page = FPages->currentIndex() == 0 ? FSource.get() : FTarget.get();
+        if (page != nullptr) {
+            page->ShowHelp();
+        }
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FPages, 1);
+    layout->addLayout(buttons);
+}
+
+TDBToDBLogonForm::~TDBToDBLogonForm() = default;
+
+std::unique_ptr<TDBLogonForm> TDBToDBLogonForm::NewPage(TDBObjectFactory* factory, const char* pageName,
+                                                        const char* role, const char* suffix) {
+    auto* page = new QWidget(FPages);
+    page->setObjectName(QString::fromLatin1(pageName));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    std::unique_ptr<TDBLogonForm> form;
+    QString caption = QString::fromLatin1(suffix).trimmed();
+    if (factory != nullptr) {
+        form = CreateLogonForm(factory->GetDBType(), page);
+        form->setWindowFlags(Qt::Widget);
+        form->SetLogon(factory->GetLogon(), role);
+        form->SetFormUseMode(fumMultiLogon);
+        layout->addWidget(form.get());
+        caption = QString::fromStdString(factory->GetConnection()->ProviderName) + QString::fromLatin1(suffix);
+    }
+    FPages->addTab(page, caption);
+    return form;
+}
+
+void TDBToDBLogonForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    for (auto* form : {FSource.get(), FTarget.get()}) {
+        if (form != nullptr) {
+            form->ShowConnectionStatus();
+        }
+    }
+}
+
+void TDBToDBLogonForm::Ok() {
+    if (FSource == nullptr || !FSource->IsConnected()) {
+        FPages->setCurrentWidget(FSourcePage);
+        QMessageBox::information(this, QStringLiteral("Verrandel"),
+                                 QString::fromStdString("Please log on to source " +
+                                                        (FSource ? FSource->TypeName() : std::string())));
+        return;
+    }
+    if (FTarget == nullptr || !FTarget->IsConnected()) {
+        FPages->setCurrentWidget(FTargetPage);
+        QMessageBox::information(this, QStringLiteral("Verrandel"),
+                                 QString::fromStdString("Please log on to target " +
+                                                        (FTarget ? FTarget->TypeName() : std::string())));
+        return;
+    }
+    accept();
+}
+
+void TDBToDBLogonForm::reject() {
+    if ((FSource && FSource->IsBusy()) || (FTarget && FTarget->IsBusy())) {
+        return;
+    }
+    QDialog::reject();
+}
+
+bool TDBToDBLogonForm::Execute() {
+    exec();
+    return FSource != nullptr && FTarget != nullptr && FSource->IsConnected() && FTarget->IsConnected();
+}
+
+}  // namespace verrandel::ui
