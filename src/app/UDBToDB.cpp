@@ -8,28 +8,39 @@
 namespace verrandel {
 namespace {
 
-std::mutex GRunnerMutex;
-TDBToDB::TGUIRunner GGUIRunner;
-TDBToDB::TGUIAvailability GGUIAvailability;
+// Reached through functions: the desktop interface registers from a static initialiser, which
+// may run before this file's globals would be constructed.
+struct TGUIRegistration {
+    std::mutex Mutex;
+    TDBToDB::TGUIRunner Runner;
+    TDBToDB::TGUIAvailability Availability;
+};
+
+TGUIRegistration& Registration() {
+    static TGUIRegistration registration;
+    return registration;
+}
 constexpr const char* kNoDesktopInterface =
     "the desktop interface is not part of this build; run with arguments for a command-line run.";
 
 }  // namespace
 
 void TDBToDB::SetGUIRunner(TGUIRunner runner, TGUIAvailability availability) {
-    std::lock_guard lock(GRunnerMutex);
-    GGUIRunner = std::move(runner);
-    GGUIAvailability = std::move(availability);
+    auto& registration = Registration();
+    std::lock_guard lock(registration.Mutex);
+    registration.Runner = std::move(runner);
+    registration.Availability = std::move(availability);
 }
 
 std::string TDBToDB::GUIUnavailableReason() {
     TGUIAvailability availability;
     {
-        std::lock_guard lock(GRunnerMutex);
-        if (!GGUIRunner) {
+        auto& registration = Registration();
+        std::lock_guard lock(registration.Mutex);
+        if (!registration.Runner) {
             return kNoDesktopInterface;
         }
-        availability = GGUIAvailability;
+        availability = registration.Availability;
     }
     return availability ? availability() : std::string();
 }
@@ -37,8 +48,9 @@ std::string TDBToDB::GUIUnavailableReason() {
 int TDBToDB::RunGUI() {
     TGUIRunner runner;
     {
-        std::lock_guard lock(GRunnerMutex);
-        runner = GGUIRunner;
+        auto& registration = Registration();
+        std::lock_guard lock(registration.Mutex);
+        runner = registration.Runner;
     }
     if (!runner) {
         std::fprintf(stderr, "verrandel: %s\n", kNoDesktopInterface);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <exception>
@@ -274,6 +275,22 @@ void TDBLogonForm::ShowHelp() {
         provider = "mssql";
     }
     ShowHelpTopic(this, "logon/" + provider + "_logon.html");
+}
+
+void TDBLogonForm::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+        FConnectButton != nullptr && FConnectButton->isVisible()) {
+        event->accept();
+        Connect();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TDBLogonForm::FocusConnect() {
+    if (FConnectButton != nullptr && FConnectButton->isVisible()) {
+        FConnectButton->setFocus();
+    }
 }
 
 void TDBLogonForm::reject() {

@@ -69,6 +69,9 @@ public:
     // Opens this dialog's help page.
     void ShowHelp();
 
+    // Gives the keyboard focus to the connect button.
+    void FocusConnect();
+
     TDBLogon* Logon() const { return FLogon; }
     const std::string& Role() const { return FRole; }
 
@@ -101,6 +104,8 @@ protected:
     void SetStatus(const QString& text, const QColor* color);
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // Return or Enter in any field connects (the connect button's work).
+    void keyPressEvent(QKeyEvent* event) override;
 
     TDBLogonOption& Options() const;
     TUniConnection& Connection() const;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "connect/UDBLogon.h"
@@ -40,6 +41,15 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* t
             page->ShowHelp();
         }
     });
+    // Ctrl+Return is "Ok"; switching pages puts the focus on the page's connect button, so
+    // Return connects the side shown.
+    auto* okShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(okShortcut, &QShortcut::activated, this, &TDBToDBLogonForm::Ok);
+    connect(FPages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (auto* form = index == 0 ? FSource.get() : FTarget.get()) {
+            form->FocusConnect();
+        }
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help);
     buttons->addStretch(1);
@@ -48,6 +58,7 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* t
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FPages, 1);
     layout->addLayout(buttons);
+    resize(520, sizeHint().height());
 }
 
 TDBToDBLogonForm::~TDBToDBLogonForm() = default;
@@ -78,6 +89,9 @@ void TDBToDBLogonForm::showEvent(QShowEvent* event) {
         if (form != nullptr) {
             form->ShowConnectionStatus();
         }
+    }
+    if (auto* form = FPages->currentIndex() == 0 ? FSource.get() : FTarget.get()) {
+        form->FocusConnect();
     }
 }
 

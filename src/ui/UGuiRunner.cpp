@@ -155,7 +155,6 @@ int RunMainWindow(TDBToDB& app) {
         owned = std::make_unique<TVerrandelApplication>(argc, argv.data());
     }
     QApplication::setApplicationName(QString::fromLatin1(TDBToDB::kTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(TDBToDB::kTitle));
     SetErrorReportHandler(ShowErrorReportBox);
     TAppSettings::LoadShowLaunch();
     int status = 0;

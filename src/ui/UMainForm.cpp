@@ -284,13 +284,18 @@ void TMainForm::CreateToolBar() {
     bar->addAction(FLogoff);
     bar->widgetForAction(FLogoff)->setObjectName(QStringLiteral("btnLogoff"));
     bar->addSeparator();
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     bar->addWidget(NewDropDown("btnExport", QStringLiteral("Import"), FConvertActions));
     bar->addWidget(NewDropDown("btnQuery", QStringLiteral("Sql Query"), FQueryActions));
     bar->addWidget(NewDropDown("btnSession", QStringLiteral("Open Session File"), FSessionActions));
+    findChild<QToolButton*>(QStringLiteral("btnExport"))->setIcon(icon(QStyle::SP_ArrowForward));
+    findChild<QToolButton*>(QStringLiteral("btnQuery"))->setIcon(icon(QStyle::SP_FileDialogContentsView));
+    findChild<QToolButton*>(QStringLiteral("btnSession"))->setIcon(icon(QStyle::SP_DialogOpenButton));
     bar->addSeparator();
     auto* tasks = new QToolButton(this);
     tasks->setObjectName(QStringLiteral("btnTaskList"));
     tasks->setText(QStringLiteral("Select Task"));
+    tasks->setIcon(icon(QStyle::SP_FileDialogListView));
     tasks->setToolTip(QStringLiteral("Select Task"));
     tasks->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(tasks, &QToolButton::clicked, this, [this]() { ShowStartDialog(); });
