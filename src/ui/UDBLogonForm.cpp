@@ -259,12 +259,22 @@ bool TDBLogonForm::FillRecentList() {
     return true;
 }
 
+bool TDBLogonForm::ShowRecentEntry() {
+    if (!FillRecentList()) {
+        return false;
+    }
+    auto* recent = findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
+    RecentChosen(recent->currentIndex());
+    return true;
+}
+
 void TDBLogonForm::RecentChosen(int index) {
-    if (index < 0 || FLogon == nullptr) {
+    auto* recent = findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
+    if (index < 0 || FLogon == nullptr || recent == nullptr) {
         return;
     }
-    RunGuarded(this, [this, index]() {
-        Options().LoadFromRegistry(FRecent->itemText(index).toStdString());
+    RunGuarded(this, [this, recent, index]() {
+        Options().LoadFromRegistry(recent->itemText(index).toStdString());
         ShowOptions(Options());
     });
 }

@@ -89,9 +89,11 @@ protected:
     virtual void ShowOptions(const TDBLogonOption& options) = 0;
     virtual void ReadOptions(TDBLogonOption& options) = 0;
 
-    // Fills cbbRecentDatabases from the saved entries and shows the remembered (or first) one.
+    // Fills cbbRecentDatabases from the saved entries and selects the remembered (or first) one.
     // Returns false when there is no saved entry.
     bool FillRecentList();
+    // FillRecentList, then loads and shows the selected entry. Returns false when there is none.
+    bool ShowRecentEntry();
     // Shows message in a box and focuses control.
     bool Refuse(QWidget* control, const QString& message);
     // Runs work on a worker thread, processing events until it ends. Returns the error message, ""

@@ -96,19 +96,19 @@ void TDBToDBLogonForm::showEvent(QShowEvent* event) {
 }
 
 void TDBToDBLogonForm::Ok() {
-    if (FSource == nullptr || !FSource->IsConnected()) {
-        FPages->setCurrentWidget(FSourcePage);
-        QMessageBox::information(this, QStringLiteral("Verrandel"),
-                                 QString::fromStdString("Please log on to source " +
-                                                        (FSource ? FSource->TypeName() : std::string())));
-        return;
-    }
-    if (FTarget == nullptr || !FTarget->IsConnected()) {
-        FPages->setCurrentWidget(FTargetPage);
-        QMessageBox::information(this, QStringLiteral("Verrandel"),
-                                 QString::fromStdString("Please log on to target " +
-                                                        (FTarget ? FTarget->TypeName() : std::string())));
-        return;
+    const struct {
+        TDBLogonForm* form;
+        QWidget* page;
+        const char* side;
+    } sides[] = {{FSource.get(), FSourcePage, "source"}, {FTarget.get(), FTargetPage, "target"}};
+    for (const auto& side : sides) {
+        if (side.form == nullptr || !side.form->IsConnected()) {
+            FPages->setCurrentWidget(side.page);
+            const std::string type = side.form != nullptr ? side.form->TypeName() : std::string();
+            QMessageBox::information(this, QStringLiteral("Verrandel"),
+                                     QString::fromStdString("Please log on to " + std::string(side.side) + " " + type));
+            return;
+        }
     }
     accept();
 }

@@ -192,28 +192,26 @@ void TMDIPager::Cascade() {
 }
 
 void TMDIPager::TileHorizontally() {
-    ShowAsWindows();
-    const auto pages = Pages();
-    if (pages.empty()) {
-        return;
-    }
-    const QRect area = FArea->viewport()->rect();
-    const int height = area.height() / static_cast<int>(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) {
-        pages[i]->setGeometry(0, static_cast<int>(i) * height, area.width(), height);
-    }
+    Tile(Qt::Vertical);
 }
 
 void TMDIPager::TileVertically() {
+    Tile(Qt::Horizontal);
+}
+
+void TMDIPager::Tile(Qt::Orientation direction) {
     ShowAsWindows();
     const auto pages = Pages();
     if (pages.empty()) {
         return;
     }
     const QRect area = FArea->viewport()->rect();
-    const int width = area.width() / static_cast<int>(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) {
-        pages[i]->setGeometry(static_cast<int>(i) * width, 0, width, area.height());
+    const int count = static_cast<int>(pages.size());
+    const bool stacked = direction == Qt::Vertical;
+    const int step = (stacked ? area.height() : area.width()) / count;
+    for (int i = 0; i < count; ++i) {
+        pages[static_cast<size_t>(i)]->setGeometry(stacked ? QRect(0, i * step, area.width(), step)
+                                                           : QRect(i * step, 0, step, area.height()));
     }
 }
 

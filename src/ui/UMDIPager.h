@@ -74,6 +74,8 @@ private:
     void TabContextMenu(const QPoint& pos);
     void UpdateTabStrip();
     void ShowAsWindows();
+    // Separate windows one after another in direction (Qt::Vertical: stacked, each full width).
+    void Tile(Qt::Orientation direction);
 
     QMdiArea* FArea;
     bool FDetached = false;

@@ -133,15 +133,9 @@ void TMysqlLogonForm::ShowDefaults() {
 }
 
 void TMysqlLogonForm::InitControls() {
-    if (!FillRecentList()) {
+    if (!ShowRecentEntry()) {
         ShowDefaults();
-        return;
     }
-    auto* recent = findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
-    RunGuarded(this, [this, recent]() {
-        Options().LoadFromRegistry(recent->currentText().toStdString());
-        ShowOptions(Options());
-    });
 }
 
 void TMysqlLogonForm::ShowOptions(const TDBLogonOption& base) {

@@ -164,14 +164,7 @@ void TOracleLogonForm::FillAliases() {
 
 void TOracleLogonForm::InitControls() {
     FillAliases();
-    if (!FillRecentList()) {
-        return;
-    }
-    auto* recent = findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
-    RunGuarded(this, [this, recent]() {
-        Options().LoadFromRegistry(recent->currentText().toStdString());
-        ShowOptions(Options());
-    });
+    ShowRecentEntry();
 }
 
 void TOracleLogonForm::ShowOptions(const TDBLogonOption& base) {

@@ -24,10 +24,10 @@ struct TRunResult {
 };
 
 // Starts program (argv[0] = program) with HOME = home and XDG_CONFIG_HOME = home/config, plus the
-// extra NAME=VALUE variables; every other variable is inherited. Waits for it.
-inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                             const std::filesystem::path& home,
-                             const std::vector<std::string>& extraEnv = {}) {
+// extra NAME=VALUE variables; every other variable is inherited. Standard output and error go to
+// home/stdout.txt and home/stderr.txt. Returns the process id, 0 when it could not start.
+inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& home, const std::vector<std::string>& extraEnv = {}) {
     const auto out = home / "stdout.txt";
     const auto err = home / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -65,14 +65,27 @@ inline TRunResult RunProgram(const std::filesystem::path& program, const std::ve
     }
     envp.push_back(nullptr);
 
-    TRunResult result;
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << rc;
+        return 0;
+    }
+    return pid;
+}
+
+// StartProgram, then waits for the program and collects its exit status and output.
+inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& home,
+                             const std::vector<std::string>& extraEnv = {}) {
+    TRunResult result;
+    const pid_t pid = StartProgram(program, args, home, extraEnv);
+    if (pid == 0) {
         return result;
     }
+    const auto out = home / "stdout.txt";
+    const auto err = home / "stderr.txt";
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -16,6 +16,8 @@
 #include "connect/UDBLogon.h"
 #include "connect/UDBLogonOption.h"
 #include "connect/USSHConnection.h"
+#include "platform/USettingsStore.h"
+#include "platform/UTextFile.h"
 #include "ui/UDBToDBLogonForm.h"
 #include "ui/UMysqlLogonForm.h"
 #include "ui/UOracleLogonForm.h"
@@ -25,6 +27,7 @@ namespace {
 
 using test::Click;
 using test::Control;
+using test::FillMysql;
 using test::TBoxAnswer;
 using test::TypeInto;
 
@@ -36,16 +39,6 @@ QColor StatusColor(QWidget* form) {
 
 QString Status(QWidget* form) {
     return Control<QLabel>(form, "lblConnect")->text();
-}
-
-// Fills the MySQL page with the test server's address, user, password and database.
-void FillMysql(QWidget* form, const std::string& database, const std::string& password) {
-    const auto& s = test::MysqlTestServer();
-    TypeInto(Control<QLineEdit>(form, "edServer"), QString::fromStdString(s.Host));
-    TypeInto(Control<QSpinBox>(form, "edPort"), s.Port);
-    TypeInto(Control<QLineEdit>(form, "edUsername"), QString::fromStdString(s.User));
-    TypeInto(Control<QLineEdit>(form, "edPassword"), QString::fromStdString(password));
-    TypeInto(Control<QComboBox>(form, "cbbDatabase"), QString::fromStdString(database));
 }
 
 class MysqlLogonTest : public test::ShellDatabaseTest {
@@ -119,6 +112,11 @@ TEST_F(MysqlLogonTest, PasswordWithBlanksAtBothEndsIsUsedAsTyped) {
     EXPECT_EQ(Status(form.get()), "Connected.");
     const auto* options = FTarget.GetLogon()->GetLogonOption();
     EXPECT_EQ(options->Password, password);
+    EXPECT_EQ(TDebugHelper::GetLogText().find("pass word"), std::string::npos) << "never logged";
+    const auto store = TSettingsStore::DefaultFileName();
+    EXPECT_EQ(std::filesystem::status(store).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(ReadTextFile(store).find("pass word"), std::string::npos) << "saved encoded";
     FTarget.GetLogon()->Disconnect();
 
     // Saved (encoded) and read back unchanged.
@@ -234,10 +232,25 @@ TEST_F(MysqlLogonTest, UnknownSshHostKeyIsAskedWithItsFingerprintAndStoredOnlyOn
         EXPECT_EQ(stored, answer == QMessageBox::Ok) << "the key is stored only after OK";
     }
     // Known now: the next attempt fails at the password without asking again.
-    TBoxAnswer error;
+    {
+        TBoxAnswer error;
+        Click(Control<QPushButton>(form.get(), "btnConnect"));
+        EXPECT_TRUE(error.Shown());
+        EXPECT_FALSE(error.Text().contains("authenticity")) << error.Text().toStdString();
+    }
+
+    // Another key stored for the server: refused with a warning, nothing asked.
+    const auto other = test::ScratchDir(test::UniqueName("otherkey")) / "key";
+    ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + other.string()).c_str()), 0);
+    std::ifstream in(other.string() + ".pub");
+    std::string type, base64;
+    in >> type >> base64;
+    std::ofstream(knownHosts) << "[" << ssh.Host << "]:" << ssh.Port << " " << type << " " << base64 << "\n";
+    TBoxAnswer warning;
     Click(Control<QPushButton>(form.get(), "btnConnect"));
-    EXPECT_TRUE(error.Shown());
-    EXPECT_FALSE(error.Text().contains("authenticity")) << error.Text().toStdString();
+    EXPECT_TRUE(warning.Text().contains("WARNING: the host key")) << warning.Text().toStdString();
+    EXPECT_FALSE(warning.Text().contains("Are you sure")) << "a changed key is never asked about";
+    EXPECT_EQ(Status(form.get()), "Cannot Connect.");
 }
 
 class LogonDialogTest : public test::ShellDatabaseTest {};

@@ -27,7 +27,10 @@
 #include "ui/UStartTaskDlg.h"
 #include "ui/UTextViewForm.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QTextBrowser>
+#include <fstream>
 
 namespace verrandel::ui {
 namespace {
@@ -93,12 +96,7 @@ protected:
     }
     // Fills and connects one page of the logon dialog.
     void ConnectPage(TDBLogonForm* page) {
-        const auto& s = test::MysqlTestServer();
-        TypeInto(Control<QLineEdit>(page, "edServer"), QString::fromStdString(s.Host));
-        TypeInto(Control<QSpinBox>(page, "edPort"), s.Port);
-        TypeInto(Control<QLineEdit>(page, "edUsername"), QString::fromStdString(s.User));
-        TypeInto(Control<QLineEdit>(page, "edPassword"), QString::fromStdString(s.Password));
-        TypeInto(Control<QComboBox>(page, "cbbDatabase"), QString::fromStdString(Schema));
+        test::FillMysql(page, Schema, test::MysqlTestServer().Password);
         Click(Control<QPushButton>(page, "btnConnect"));
     }
     // Logs on through the toolbar's Logon button and the logon dialog.
@@ -291,6 +289,39 @@ TEST_F(MainFormTest, StartDialogListsRecentSessionsAndStoresDoNotShowAtOnce) {
     EXPECT_TRUE(Control<QCheckBox>(&again, "chkNotShowOnStart")->isChecked());
     Click(Control<QCommandLinkButton>(&again, "lnkWizardSimilarTables"));
     EXPECT_EQ(again.ChosenAction(), "actTablesToTable");
+}
+
+TEST_F(MainFormTest, OpenSessionFindsTheFileOfItsKindTypedWithoutExtension) {
+    const auto folder = test::ScratchDir(test::UniqueName("sessions"));
+    std::ofstream(folder / "orders.uls") << "[Load]\r\n";
+    std::ofstream(folder / "orders") << "not a session";
+    Control<QAction>(FForm.get(), "actTablesToTableSession")->setEnabled(true);  // as after a logon
+    std::string opened;
+    RegisterGuiCommand("OpenSessionFile", [&opened](IWorkspace&, const std::string& file) { opened = file; });
+    test::WhenModalShown([&folder](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"Import Similar Tables Session File (*.uls)"});
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        TypeInto(name, "orders");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Control<QAction>(FForm.get(), "actTablesToTableSession")->trigger();
+    EXPECT_EQ(opened, (folder / "orders.uls").string());
+}
+
+TEST_F(MainFormTest, AboutBoxNamesTheVersionAndTheLibrariesWithTheirLicences) {
+    test::WhenModalShown([](QWidget* modal) {
+        EXPECT_TRUE(Control<QLabel>(modal, "lblVersion")->text().contains("Verrandel 0."));
+        const QString libraries = Control<QTextBrowser>(modal, "brwLibraries")->toPlainText();
+        for (const char* name : {"Qt", "QScintilla", "MariaDB Connector/C", "libssh", "Nettle", "LGPL"}) {
+            EXPECT_TRUE(libraries.contains(QLatin1String(name))) << name;
+        }
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    Control<QAction>(FForm.get(), "actAbout")->trigger();
 }
 
 TEST_F(MainFormTest, ShowLogShowsTheInMemoryLog) {

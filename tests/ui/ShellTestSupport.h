@@ -63,6 +63,16 @@ inline void Click(QAbstractButton* button) {
     }
 }
 
+// Fills a MySQL logon page with the test server's address, user, password and database.
+inline void FillMysql(QWidget* form, const std::string& database, const std::string& password) {
+    const auto& s = MysqlTestServer();
+    TypeInto(Control<QLineEdit>(form, "edServer"), QString::fromStdString(s.Host));
+    TypeInto(Control<QSpinBox>(form, "edPort"), s.Port);
+    TypeInto(Control<QLineEdit>(form, "edUsername"), QString::fromStdString(s.User));
+    TypeInto(Control<QLineEdit>(form, "edPassword"), QString::fromStdString(password));
+    TypeInto(Control<QComboBox>(form, "cbbDatabase"), QString::fromStdString(database));
+}
+
 // The text of the next message box, which is answered with `button`. Use before the call that
 // shows it; read the result after that call has returned.
 class TBoxAnswer {

@@ -1,9 +1,7 @@
 // The real program on a real X server (run by scripts/xvfb-run-gui): it opens the logon dialog,
 // is logged on through it with the keyboard as a person would (xdotool), shows the start dialog
 // and the logged-on main window, and quits cleanly with Ctrl+Q.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,31 +67,8 @@ TEST_F(GuiXvfbRunTest, RealProgramLogsOnThroughTheDialogAndQuitsCleanly) {
     const auto runtime = home / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> envStore{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
-                                      "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime.string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entryText = *e;
-        if (entryText.rfind("HOME=", 0) != 0 && entryText.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-            entryText.rfind("QT_QPA_PLATFORM=", 0) != 0 && entryText.rfind("XDG_RUNTIME_DIR=", 0) != 0) {
-            envStore.push_back(entryText);
-        }
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStore) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::string programText = program.string();
-    char* argv[] = {programText.data(), nullptr};
-    const auto out = home / "stdout.txt";
-    const auto err = home / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartProgram(program, {}, home, {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime.string()});
+    ASSERT_NE(pid, 0);
 
     // The logon dialog opens by itself; each page is filled from the remembered connection.
     const bool logonShown = XdoTool("search --sync --onlyvisible --name '^Verrandel Logon$' windowfocus --sync");
@@ -133,7 +108,7 @@ TEST_F(GuiXvfbRunTest, RealProgramLogsOnThroughTheDialogAndQuitsCleanly) {
         ADD_FAILURE() << "the program did not quit";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << "\nstderr: " << ReadTextFile(err);
+        << "status " << status << "\nstderr: " << ReadTextFile(home / "stderr.txt");
     // The interactive run's error log lives in the folder named after the executable.
     EXPECT_TRUE(std::filesystem::is_directory(config / "verrandel-xvfb"));
     EXPECT_FALSE(std::filesystem::exists(config / "verrandel-xvfb" / "exception.log"))
