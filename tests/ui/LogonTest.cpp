@@ -253,6 +253,40 @@ TEST_F(MysqlLogonTest, UnknownSshHostKeyIsAskedWithItsFingerprintAndStoredOnlyOn
     EXPECT_EQ(Status(form.get()), "Cannot Connect.");
 }
 
+TEST_F(MysqlLogonTest, UseModesSetTheButtonTheCaptionAndTheStatus) {
+    struct Case {
+        TFormUseMode mode;
+        const char* button;
+        bool visible;
+        const char* status;
+    };
+    const Case cases[] = {{fumConfig, "Test Connection", true, ""},
+                          {fumSingleLogon, "Connect", true, "Not Connected."},
+                          {fumMultiLogon, "Connect", true, "Not Connected."},
+                          {fumSwitchLogon, "Connect", false, "Not Connected."}};
+    for (const auto& c : cases) {
+        auto form = NewForm(FTarget);
+        form->SetFormUseMode(c.mode);
+        auto* button = Control<QPushButton>(form.get(), "btnConnect");
+        EXPECT_EQ(button->text().toStdString(), c.button);
+        EXPECT_EQ(button->isVisible(), c.visible);
+        EXPECT_EQ(Control<QPushButton>(form.get(), "btnHelp")->isVisible(), c.visible);
+        EXPECT_EQ(Status(form.get()).toStdString(), c.status);
+        if (c.mode == fumSingleLogon) {
+            EXPECT_EQ(form->windowTitle(), "Logon - Verrandel");
+            FillMysql(form.get(), Schema, test::MysqlTestServer().Password);
+            Click(button);
+            EXPECT_FALSE(form->isVisible()) << "a single logon closes after connecting";
+        }
+        if (c.mode == fumConfig) {
+            FillMysql(form.get(), Schema, test::MysqlTestServer().Password);
+            Click(button);
+            EXPECT_EQ(Status(form.get()).toStdString(), "Successful!");
+        }
+        FTarget.GetLogon()->Disconnect();
+    }
+}
+
 class LogonDialogTest : public test::ShellDatabaseTest {};
 
 TEST_F(LogonDialogTest, OkNeedsBothSidesAndShowsThePageOfTheMissingOne) {

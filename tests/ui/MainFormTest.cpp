@@ -166,6 +166,29 @@ TEST_F(MainFormTest, LogonFillsTheTreesAndCaptionsAndLogoffClosesEveryChildWindo
     EXPECT_TRUE(FForm->SourceView().DropTableAction()->isEnabled());
     test::SaveScreenshot(FForm.get(), "main_logged_on");
 
+    // The tree's menu: its own commands above the four conversions; the data command runs the
+    // workbench's "ViewTableData" for the selection.
+    QStringList captions;
+    for (QAction* action : Control<QMenu>(FForm.get(), "pmSourceDB")->actions()) {
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(captions, (QStringList{"Refresh", "Create Table", "Drop Table", "View Table Struct", "View Table Data",
+                                     "-", "Table To Table", "Query To Table", "Similar Tables To 1 Table",
+                                     "Tables To Tables"}));
+    std::string viewed;
+    RegisterGuiCommand("ViewTableData", [&viewed](IWorkspace&, const std::string& argument) { viewed = argument; });
+    Control<QAction>(FForm.get(), "actSourceViewTableData")->trigger();
+    EXPECT_EQ(viewed, "Source\t" + Schema + "\tcustomers");
+
+    // Another schema renames the root and lists that schema's tables.
+    auto* schemas = Control<QComboBox>(FForm.get(), "cbbSourceSchema");
+    const int mysql = schemas->findText("mysql");
+    ASSERT_GE(mysql, 0);
+    schemas->setCurrentIndex(mysql);
+    emit schemas->activated(mysql);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "mysql");
+    EXPECT_TRUE(TreeChildren(tree, "Tables").contains("user") || TreeChildren(tree, "Tables").contains("db"));
+
     AddChild("one");
     AddChild("two");
     EXPECT_TRUE(Control<QTabBar>(FForm.get(), "pgcChild")->isVisible());
