@@ -26,6 +26,7 @@ QDialog* HelpWindow() {
     window->setObjectName(QStringLiteral("HelpViewer"));
     window->setWindowTitle(QStringLiteral("Verrandel Help"));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);  // an open help window does not keep the program running
     auto* browser = new QTextBrowser(window);
     browser->setObjectName(QStringLiteral("brwHelp"));
     browser->setOpenExternalLinks(true);
