@@ -8,6 +8,7 @@
 #include "connect/UDBLogon.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/UUniConnection.h"
+#include "ui/ULogonFormParts.h"
 
 namespace verrandel::ui {
 
@@ -24,15 +25,9 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* t
     FSourcePage = FPages->widget(0);
     FTargetPage = FPages->widget(1);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("btConnect"));
-    ok->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    cancel->setAutoDefault(false);
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    help->setAutoDefault(false);
+    auto* ok = NewButton(this, "btConnect", QStringLiteral("Ok"));
+    auto* cancel = NewButton(this, "btCancel", QStringLiteral("Cancel"));
+    auto* help = NewButton(this, "btnHelp", QStringLiteral("Help"));
     connect(ok, &QPushButton::clicked, this, &TDBToDBLogonForm::Ok);
     connect(cancel, &QPushButton::clicked, this, &TDBToDBLogonForm::reject);
     connect(help, &QPushButton::clicked, this, [this]() {

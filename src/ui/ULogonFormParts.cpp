@@ -9,6 +9,13 @@ QLabel* NewLabel(QWidget* owner, const char* name, const QString& text, QWidget*
     return label;
 }
 
+QPushButton* NewButton(QWidget* owner, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
 QHBoxLayout* NewRecentRow(QWidget* owner) {
     auto* recent = new QComboBox(owner);
     recent->setObjectName(QStringLiteral("cbbRecentDatabases"));
@@ -26,12 +33,8 @@ QHBoxLayout* NewConnectRow(QWidget* owner) {
     QFont font = status->font();
     font.setBold(true);
     status->setFont(font);
-    auto* help = new QPushButton(QStringLiteral("Help"), owner);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    help->setAutoDefault(false);
-    auto* connect = new QPushButton(QStringLiteral("Connect"), owner);
-    connect->setObjectName(QStringLiteral("btnConnect"));
-    connect->setAutoDefault(false);
+    auto* help = NewButton(owner, "btnHelp", QStringLiteral("Help"));
+    auto* connect = NewButton(owner, "btnConnect", QStringLiteral("Connect"));
     auto* row = new QHBoxLayout;
     row->addWidget(status, 1);
     row->addWidget(help);

@@ -12,6 +12,8 @@ namespace verrandel::ui {
 QHBoxLayout* NewRecentRow(QWidget* owner);
 // The bottom row: lblConnect (status), btnHelp, btnConnect.
 QHBoxLayout* NewConnectRow(QWidget* owner);
+// A push button named name that Return does not press (Return connects the page).
+QPushButton* NewButton(QWidget* owner, const char* name, const QString& caption);
 // A label named name with text, buddy of control.
 QLabel* NewLabel(QWidget* owner, const char* name, const QString& text, QWidget* control);
 
