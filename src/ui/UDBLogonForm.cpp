@@ -12,8 +12,8 @@
 #include "connect/UDBLogon.h"
 #include "connect/UDBLogonOption.h"
 #include "connect/USSHConnection.h"
-#include "dac/UUniConnection.h"
 #include "dac/UClassRegistry.h"
+#include "dac/UUniConnection.h"
 #include "platform/UErrors.h"
 #include "ui/UGuiErrors.h"
 #include "ui/UGuiUserPrompt.h"
@@ -94,7 +94,8 @@ void TDBLogonForm::SetFormUseMode(TFormUseMode mode) {
     connect(FHelpButton, &QPushButton::clicked, this, [this]() { ShowHelp(); });
     connect(FRecent, &QComboBox::activated, this, &TDBLogonForm::RecentChosen);
 
-    FConnectButton->setText(mode == fumConfig ? QStringLiteral("Test Connection") : QStringLiteral("Connect"));
+    FConnectButton->setText(mode == fumConfig ? QStringLiteral("Test Connection")
+                                              : QStringLiteral("Connect"));
     if (mode == fumConfig) {
         FConnectButton->setMinimumWidth(FConnectButton->sizeHint().width() + 16);
     }
@@ -122,7 +123,8 @@ void TDBLogonForm::SetStatus(const QString& text, const QColor* color) {
     }
     FStatus->setText(text);
     QPalette palette = FStatus->palette();
-    palette.setColor(QPalette::WindowText, color != nullptr ? *color : QApplication::palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     color != nullptr ? *color : QApplication::palette().color(QPalette::WindowText));
     FStatus->setPalette(palette);
 }
 
@@ -242,7 +244,8 @@ bool TDBLogonForm::Connect() {
 bool TDBLogonForm::FillRecentList() {
     std::vector<std::string> items;
     Options().GetRecentList(items);
-    QComboBox* recent = FRecent != nullptr ? FRecent : findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
+    QComboBox* recent =
+        FRecent != nullptr ? FRecent : findChild<QComboBox*>(QStringLiteral("cbbRecentDatabases"));
     if (recent == nullptr) {
         return false;
     }
@@ -288,8 +291,8 @@ void TDBLogonForm::ShowHelp() {
 }
 
 void TDBLogonForm::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
-        FConnectButton != nullptr && FConnectButton->isVisible()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && FConnectButton != nullptr && FConnectButton->isVisible()) {
         event->accept();
         Connect();
         return;

@@ -95,7 +95,7 @@ void TDBObjectView::Bind(TDBObjectFactory* factory) {
 
     FTree->clear();
     const QString rootText = FSchemaCombo->currentText().isEmpty() ? QString::fromStdString(TypeName())
-                                                                    : FSchemaCombo->currentText();
+                                                                   : FSchemaCombo->currentText();
     auto* root = new QTreeWidgetItem(FTree, {rootText});
     root->setIcon(0, StandardIcon(QStyle::SP_DriveNetIcon));
     root->setData(0, kLevelRole, 0);
@@ -135,7 +135,8 @@ void TDBObjectView::Refresh() {
     const std::string schema = GetSchema();
     const auto tables = FDictionary->GetTables(schema);
     const auto views = FDictionary->GetViews(schema);
-    const auto fill = [](QTreeWidgetItem* parent, const std::vector<std::string>& names, QStyle::StandardPixmap icon) {
+    const auto fill = [](QTreeWidgetItem* parent, const std::vector<std::string>& names,
+                         QStyle::StandardPixmap icon) {
         qDeleteAll(parent->takeChildren());
         for (const auto& name : names) {
             auto* item = new QTreeWidgetItem(parent, {QString::fromStdString(name)});
@@ -204,7 +205,8 @@ void TDBObjectView::ViewTableData() {
 void TDBObjectView::RunTableCommand(const char* command) {
     const std::string table = GetSelectedTable();
     if (table.empty()) {
-        QMessageBox::information(FTree->window(), QStringLiteral("Verrandel"), QStringLiteral("Please select a table."));
+        QMessageBox::information(FTree->window(), QStringLiteral("Verrandel"),
+                                 QStringLiteral("Please select a table."));
         return;
     }
     if (RunGuiCommand(command, FWorkspace, CommandArgument(table)) && std::string(command) == "DropTable") {

@@ -72,7 +72,8 @@ std::unique_ptr<TDBLogonForm> TDBToDBLogonForm::NewPage(TDBObjectFactory* factor
         form->SetLogon(factory->GetLogon(), role);
         form->SetFormUseMode(fumMultiLogon);
         layout->addWidget(form.get());
-        caption = QString::fromStdString(factory->GetConnection()->ProviderName) + QString::fromLatin1(suffix);
+        caption =
+            QString::fromStdString(factory->GetConnection()->ProviderName) + QString::fromLatin1(suffix);
     }
     FPages->addTab(page, caption);
     return form;
@@ -100,8 +101,9 @@ void TDBToDBLogonForm::Ok() {
         if (side.form == nullptr || !side.form->IsConnected()) {
             FPages->setCurrentWidget(side.page);
             const std::string type = side.form != nullptr ? side.form->TypeName() : std::string();
-            QMessageBox::information(this, QStringLiteral("Verrandel"),
-                                     QString::fromStdString("Please log on to " + std::string(side.side) + " " + type));
+            QMessageBox::information(
+                this, QStringLiteral("Verrandel"),
+                QString::fromStdString("Please log on to " + std::string(side.side) + " " + type));
             return;
         }
     }

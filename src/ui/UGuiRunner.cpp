@@ -44,7 +44,8 @@ bool ConnectsToUnixSocket(const std::string& path, bool abstract) {
         return false;
     }
     std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
     ::close(fd);
     return ok;
@@ -68,7 +69,8 @@ bool ConnectsToTcp(const std::string& host, int port) {
         pollfd p{fd, POLLOUT, 0};
         int error = 0;
         socklen_t size = sizeof error;
-        ok = ::poll(&p, 1, 2000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        ok = ::poll(&p, 1, 2000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+             error == 0;
     }
     ::close(fd);
     return ok;
@@ -133,7 +135,8 @@ std::string GuiUnavailableReason() {
         return "no display is available (DISPLAY and WAYLAND_DISPLAY are not set); the desktop interface "
                "cannot start.";
     }
-    return "the display \"" + (x11.empty() ? wayland : x11) + "\" cannot be reached; the desktop interface cannot start.";
+    return "the display \"" + (x11.empty() ? wayland : x11) +
+           "\" cannot be reached; the desktop interface cannot start.";
 }
 
 int RunMainWindow(TDBToDB& app) {
@@ -162,7 +165,8 @@ int RunMainWindow(TDBToDB& app) {
         TMainForm form(app.SourceDBObjectFactory(), app.DestDBObjectFactory());
         for (TDBObjectFactory* factory : {app.SourceDBObjectFactory(), app.DestDBObjectFactory()}) {
             if (factory != nullptr) {
-                factory->GetLogon()->SetMessageHandler([&form](const std::string& message) { ShowError(&form, message); });
+                factory->GetLogon()->SetMessageHandler(
+                    [&form](const std::string& message) { ShowError(&form, message); });
             }
         }
         form.show();

@@ -62,7 +62,8 @@ QDialog* HelpWindow() {
 
 QString HelpFolder() {
     const QDir exe(QApplication::applicationDirPath());
-    for (const QString& candidate : {exe.filePath(QStringLiteral("help")), exe.filePath(QStringLiteral("../help"))}) {
+    for (const QString& candidate :
+         {exe.filePath(QStringLiteral("help")), exe.filePath(QStringLiteral("../help"))}) {
         if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile()) {
             return QDir::cleanPath(candidate);
         }

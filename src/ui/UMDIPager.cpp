@@ -51,7 +51,8 @@ QMdiSubWindow* TMDIPager::Open(QWidget* child, const QString& caption) {
     connect(window, &TChildWindow::Closed, this, &TMDIPager::PageClosed);
     connect(window, &QObject::destroyed, this, [this, window]() { PageClosed(window); });
     // A child that deletes itself takes its sub-window along (later, and only while it lives).
-    connect(child, &QObject::destroyed, window, [window]() { QTimer::singleShot(0, window, &QWidget::close); });
+    connect(child, &QObject::destroyed, window,
+            [window]() { QTimer::singleShot(0, window, &QWidget::close); });
     if (FArea->viewMode() == QMdiArea::TabbedView) {
         window->showMaximized();
     } else {

@@ -56,7 +56,8 @@ QString ChooseFile(QWidget* parent, const char* extension, const char* filter) {
 }  // namespace
 
 bool TDBFacade::IsConnected() const {
-    return FFactory != nullptr && FFactory->GetConnection() != nullptr && FFactory->GetConnection()->Connected();
+    return FFactory != nullptr && FFactory->GetConnection() != nullptr &&
+           FFactory->GetConnection()->Connected();
 }
 
 bool TDBFacade::Logoff() {
@@ -123,7 +124,8 @@ QAction* TMainForm::NewAction(const char* name, const QString& caption, bool nee
         FLoggedOnActions.push_back(action);
     }
     if (handler) {
-        connect(action, &QAction::triggered, this, [this, handler = std::move(handler)]() { RunGuarded(this, handler); });
+        connect(action, &QAction::triggered, this,
+                [this, handler = std::move(handler)]() { RunGuarded(this, handler); });
     }
     return action;
 }
@@ -148,10 +150,10 @@ void TMainForm::CreateActions() {
         const char* filter;
     };
     static const TConvert kConverts[] = {
-        {"actTableToTable", "Table To Table", "TableToTable", "actTableToTableSession", "Table To Table Session",
-         "uld", "Import Table Session File (*.uld)|*.uld"},
-        {"actQueryToTable", "Query To Table", "QueryToTable", "actQueryToTableSession", "Query To Table Session",
-         "ulq", "Import Qeury Session File (*.ulq)|*.ulq"},
+        {"actTableToTable", "Table To Table", "TableToTable", "actTableToTableSession",
+         "Table To Table Session", "uld", "Import Table Session File (*.uld)|*.uld"},
+        {"actQueryToTable", "Query To Table", "QueryToTable", "actQueryToTableSession",
+         "Query To Table Session", "ulq", "Import Qeury Session File (*.ulq)|*.ulq"},
         {"actTablesToTable", "Similar Tables To 1 Table", "TableSetToTable", "actTablesToTableSession",
          "Similar Tables To 1 Table Session", "uls", "Import Similar Tables Session File (*.uls)|*.uls"},
         {"actTablesToTables", "Tables To Tables", "TableSetToTableSet", "actTablesToTablesSession",
@@ -173,8 +175,10 @@ void TMainForm::CreateActions() {
                                       [this]() { RunGuiCommand("NewSqlWindow", *this, kSource); }));
     FQueryActions.push_back(NewAction("actQueryTarget", QStringLiteral("Target DB Sql Query"), true,
                                       [this]() { RunGuiCommand("NewSqlWindow", *this, kTarget); }));
-    NewAction("actOpenSourceSql", QStringLiteral("Open Source Sql File"), true, [this]() { OpenSqlFile(kSource); });
-    NewAction("actOpenTargetSql", QStringLiteral("Open Target Sql File"), true, [this]() { OpenSqlFile(kTarget); });
+    NewAction("actOpenSourceSql", QStringLiteral("Open Source Sql File"), true,
+              [this]() { OpenSqlFile(kSource); });
+    NewAction("actOpenTargetSql", QStringLiteral("Open Target Sql File"), true,
+              [this]() { OpenSqlFile(kTarget); });
     NewAction("actSourceViewTableData", QStringLiteral("View Table Data"), true,
               [this]() { FSourceView->ViewTableData(); });
     NewAction("actTargetViewTableData", QStringLiteral("View Table Data"), true,
@@ -186,22 +190,24 @@ void TMainForm::CreateActions() {
     NewAction("actDatabaseInformation", QStringLiteral("Database Information"), false,
               [this]() { RunGuiCommand("DatabaseInformation", *this, {}); });
     // Not built on this platform: present for the menu layout, never shown.
-    for (const auto& [name, caption] : {std::pair{"actScheduledTasks", "Scheduled Tasks"},
-                                        std::pair{"actHomepage", "Homepage"},
-                                        std::pair{"actSupportEmail", "Support Email"},
-                                        std::pair{"actCheckUpdate", "Check Update"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"actScheduledTasks", "Scheduled Tasks"}, std::pair{"actHomepage", "Homepage"},
+          std::pair{"actSupportEmail", "Support Email"}, std::pair{"actCheckUpdate", "Check Update"}}) {
         NewAction(name, QString::fromLatin1(caption), false)->setVisible(false);
     }
-    NewAction("actHelpContent", QStringLiteral("Content"), false, [this]() { ShowHelpContent(); })
-        ->setShortcut(QKeySequence::HelpContents);
+    NewAction("actHelpContent", QStringLiteral("Content"), false, [this]() {
+        ShowHelpContent();
+    })->setShortcut(QKeySequence::HelpContents);
     NewAction("actShowLog", QStringLiteral("Show Log"), false, [this]() { ShowLog(); });
-    NewAction("actOpenExceptionFile", QStringLiteral("Open Exception File"), false, [this]() { OpenExceptionFile(); });
+    NewAction("actOpenExceptionFile", QStringLiteral("Open Exception File"), false,
+              [this]() { OpenExceptionFile(); });
     NewAction("actAbout", QStringLiteral("About"), false, [this]() { ShowAbout(); });
 
     NewAction("actWindowArrange", QStringLiteral("Arrange"), false, [this]() { FPager->ShowAsTabs(); });
     NewAction("actWindowCascade", QStringLiteral("Cascade"), false, [this]() { FPager->Cascade(); });
     NewAction("actWindowClose", QStringLiteral("Close"), false, [this]() { FPager->CloseActive(); });
-    NewAction("actWindowMinimizeAll", QStringLiteral("Minimize All"), false, [this]() { FPager->MinimizeAll(); });
+    NewAction("actWindowMinimizeAll", QStringLiteral("Minimize All"), false,
+              [this]() { FPager->MinimizeAll(); });
     NewAction("actWindowTileHorizontal", QStringLiteral("Tile Horizontally"), false,
               [this]() { FPager->TileHorizontally(); });
     NewAction("actWindowTileVertical", QStringLiteral("Tile Vertically"), false,
@@ -257,7 +263,8 @@ void TMainForm::CreateMenus() {
     help->addAction(action("actAbout"));
 }
 
-QToolButton* TMainForm::NewDropDown(const char* name, const QString& hint, const std::vector<QAction*>& actions) {
+QToolButton* TMainForm::NewDropDown(const char* name, const QString& hint,
+                                    const std::vector<QAction*>& actions) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
     for (QAction* a : actions) {
@@ -333,10 +340,10 @@ void TMainForm::CreateLeftPane() {
     QComboBox* targetCombo = nullptr;
     QTreeWidget* sourceTree = nullptr;
     QTreeWidget* targetTree = nullptr;
-    FSourcePage = page("tsSourceDB", QStringLiteral("Source DB"), "lblSourceSchema", "cbbSourceSchema", "tvSourceDB",
-                       sourceLabel, sourceCombo, sourceTree);
-    FTargetPage = page("tsTargetDB", QStringLiteral("Target DB"), "lblTargetSchema", "cbbTargetSchema", "tvTargetDB",
-                       targetLabel, targetCombo, targetTree);
+    FSourcePage = page("tsSourceDB", QStringLiteral("Source DB"), "lblSourceSchema", "cbbSourceSchema",
+                       "tvSourceDB", sourceLabel, sourceCombo, sourceTree);
+    FTargetPage = page("tsTargetDB", QStringLiteral("Target DB"), "lblTargetSchema", "cbbTargetSchema",
+                       "tvTargetDB", targetLabel, targetCombo, targetTree);
     const auto treeMenu = [this](const char* name) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(name));
@@ -389,8 +396,10 @@ void TMainForm::AfterLogon() {
     SetLoggedOn(true);
     RunGuarded(this, [this]() { FSourceView->Bind(FSourceFacade.Factory()); });
     RunGuarded(this, [this]() { FTargetView->Bind(FTargetFacade.Factory()); });
-    FDBPages->setTabText(FDBPages->indexOf(FSourcePage), QString::fromStdString(FSourceFacade.GetTypeName() + " (Source)"));
-    FDBPages->setTabText(FDBPages->indexOf(FTargetPage), QString::fromStdString(FTargetFacade.GetTypeName() + " (Target)"));
+    FDBPages->setTabText(FDBPages->indexOf(FSourcePage),
+                         QString::fromStdString(FSourceFacade.GetTypeName() + " (Source)"));
+    FDBPages->setTabText(FDBPages->indexOf(FTargetPage),
+                         QString::fromStdString(FTargetFacade.GetTypeName() + " (Target)"));
     UpdateCaption();
 }
 
@@ -399,9 +408,9 @@ void TMainForm::UpdateCaption() {
         setWindowTitle(QStringLiteral("Verrandel -- Not Logged On"));
         return;
     }
-    setWindowTitle(QString::fromStdString("Verrandel -- Source " + FSourceFacade.GetTypeName() + ": " +
-                                          FSourceFacade.GetDescription() + "  Target " +
-                                          FTargetFacade.GetTypeName() + ": " + FTargetFacade.GetDescription()));
+    setWindowTitle(QString::fromStdString(
+        "Verrandel -- Source " + FSourceFacade.GetTypeName() + ": " + FSourceFacade.GetDescription() +
+        "  Target " + FTargetFacade.GetTypeName() + ": " + FTargetFacade.GetDescription()));
 }
 
 void TMainForm::Logoff() {
@@ -491,7 +500,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::ShowLog() {
-    auto* viewer = new TTextViewForm(QStringLiteral("Log"), QString::fromStdString(TDebugHelper::GetLogText()), this);
+    auto* viewer =
+        new TTextViewForm(QStringLiteral("Log"), QString::fromStdString(TDebugHelper::GetLogText()), this);
     viewer->setObjectName(QStringLiteral("LogForm"));
     viewer->show();
 }

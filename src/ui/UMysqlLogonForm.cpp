@@ -21,7 +21,8 @@ constexpr const char* kLoopbackHost = "localhost";
 constexpr int kDefaultPort = 3306;
 
 bool IsSystemDatabase(const std::string& name) {
-    return SameText(name, "information_schema") || SameText(name, "performance_schema") || SameText(name, "mysql");
+    return SameText(name, "information_schema") || SameText(name, "performance_schema") ||
+           SameText(name, "mysql");
 }
 
 TMysqlDBLogonOption& Mysql(TDBLogonOption& options) {
@@ -78,7 +79,8 @@ TMysqlLogonForm::TMysqlLogonForm(QWidget* parent) : TDBLogonForm(parent) {
     FUseUnicode->setObjectName(QStringLiteral("chkUseUnicode"));
     FUseUnicode->setChecked(true);
     auto* mysqlForm = new QFormLayout(mysqlPage);
-    mysqlForm->addRow(NewLabel(mysqlPage, "lblServer", QStringLiteral("MySQL Host Address"), FServer), FServer);
+    mysqlForm->addRow(NewLabel(mysqlPage, "lblServer", QStringLiteral("MySQL Host Address"), FServer),
+                      FServer);
     mysqlForm->addRow(NewLabel(mysqlPage, "lblPort", QStringLiteral("Port"), FPort), FPort);
     mysqlForm->addRow(NewLabel(mysqlPage, "lblUsername", QStringLiteral("Username"), FUsername), FUsername);
     mysqlForm->addRow(NewLabel(mysqlPage, "lblPassword", QStringLiteral("Password"), FPassword), FPassword);
@@ -101,8 +103,10 @@ TMysqlLogonForm::TMysqlLogonForm(QWidget* parent) : TDBLogonForm(parent) {
     sshForm->addRow(FUseSSH);
     sshForm->addRow(NewLabel(FSSHPage, "lblSSHHost", QStringLiteral("SSH Host Address"), FSSHHost), FSSHHost);
     sshForm->addRow(NewLabel(FSSHPage, "lblSSHPort", QStringLiteral("SSH Port"), FSSHPort), FSSHPort);
-    sshForm->addRow(NewLabel(FSSHPage, "lblSSHUserName", QStringLiteral("User name"), FSSHUserName), FSSHUserName);
-    sshForm->addRow(NewLabel(FSSHPage, "lblSSHPassword", QStringLiteral("Password"), FSSHPassword), FSSHPassword);
+    sshForm->addRow(NewLabel(FSSHPage, "lblSSHUserName", QStringLiteral("User name"), FSSHUserName),
+                    FSSHUserName);
+    sshForm->addRow(NewLabel(FSSHPage, "lblSSHPassword", QStringLiteral("Password"), FSSHPassword),
+                    FSSHPassword);
     sshForm->addRow(QString(), FSSHSavePassword);
     FPages->addTab(FSSHPage, QStringLiteral("SSH"));
 
@@ -118,7 +122,8 @@ TMysqlLogonForm::TMysqlLogonForm(QWidget* parent) : TDBLogonForm(parent) {
 
 void TMysqlLogonForm::UpdateSSHControls() {
     const bool on = FUseSSH->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{FSSHHost, FSSHPort, FSSHUserName, FSSHPassword, FSSHSavePassword}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FSSHHost, FSSHPort, FSSHUserName, FSSHPassword, FSSHSavePassword}) {
         w->setEnabled(on);
     }
 }

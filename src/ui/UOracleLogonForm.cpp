@@ -198,7 +198,8 @@ void TOracleLogonForm::ReadOptions(TDBLogonOption& base) {
     options.Protocol = IsTcpIp() ? TOracleDBLogonOption::kTcpIpConnect : TOracleDBLogonOption::kOciConnect;
     options.Server = FServer->text().trimmed().toStdString();
     options.Port = std::to_string(FPort->value());
-    options.Database = IsTcpIp() ? FDatabase->text().trimmed().toStdString() : FAliases->currentText().trimmed().toStdString();
+    options.Database = IsTcpIp() ? FDatabase->text().trimmed().toStdString()
+                                 : FAliases->currentText().trimmed().toStdString();
     options.Mode = FConnectAs->currentText().toStdString();
     options.UseUnicode = FUseUnicode->isChecked() ? "True" : "False";
 }

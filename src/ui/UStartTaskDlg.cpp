@@ -30,7 +30,8 @@ constexpr TTask kTasks[] = {
     {"Import From Table", "TableToTable", "actTableToTable", "actTableToTableSession", "Table"},
     {"Import From Query", "QueryToTable", "actQueryToTable", "actQueryToTableSession", "Query"},
     {"Import All Tables", "TableSetToTableSet", "actTablesToTables", "actTablesToTablesSession", "AllTables"},
-    {"Import Similar Tables", "TableSetToTable", "actTablesToTable", "actTablesToTableSession", "SimilarTables"},
+    {"Import Similar Tables", "TableSetToTable", "actTablesToTable", "actTablesToTableSession",
+     "SimilarTables"},
 };
 
 }  // namespace
@@ -50,13 +51,15 @@ TStartTaskDlg::TStartTaskDlg(QWidget* parent) : QDialog(parent) {
         auto* wizard = new QCommandLinkButton(QString::fromLatin1(task.caption), wizards);
         wizard->setObjectName(QStringLiteral("lnkWizard") + QString::fromLatin1(task.name));
         const std::string wizardAction = task.wizardAction;
-        connect(wizard, &QCommandLinkButton::clicked, this, [this, wizardAction]() { Choose(wizardAction, {}); });
+        connect(wizard, &QCommandLinkButton::clicked, this,
+                [this, wizardAction]() { Choose(wizardAction, {}); });
         wizardLayout->addWidget(wizard);
 
         auto* open = new QCommandLinkButton(QString::fromLatin1(task.caption), sessions);
         open->setObjectName(QStringLiteral("lnkSession") + QString::fromLatin1(task.name));
         const std::string sessionAction = task.sessionAction;
-        connect(open, &QCommandLinkButton::clicked, this, [this, sessionAction]() { Choose(sessionAction, {}); });
+        connect(open, &QCommandLinkButton::clicked, this,
+                [this, sessionAction]() { Choose(sessionAction, {}); });
         auto* recent = new QToolButton(sessions);
         recent->setObjectName(QStringLiteral("btnRecent") + QString::fromLatin1(task.name));
         recent->setArrowType(Qt::DownArrow);

@@ -26,7 +26,8 @@ TTextViewForm::TTextViewForm(const QString& caption, const QString& text, QWidge
     QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("btnCopy"));
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    connect(copy, &QPushButton::clicked, this, [this]() { QApplication::clipboard()->setText(FMemo->toPlainText()); });
+    connect(copy, &QPushButton::clicked, this,
+            [this]() { QApplication::clipboard()->setText(FMemo->toPlainText()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FMemo, 1);

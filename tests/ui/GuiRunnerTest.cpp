@@ -22,7 +22,9 @@ TEST(GuiRunnerTest, NoReachableDisplayIsNamedBeforeQtTriesOne) {
         {nullptr, nullptr, "wayland-987", "the display \"wayland-987\" cannot be reached"},
     };
     for (const auto& c : cases) {
-        const auto value = [](const char* text) { return text == nullptr ? std::nullopt : std::optional<std::string>(text); };
+        const auto value = [](const char* text) {
+            return text == nullptr ? std::nullopt : std::optional<std::string>(text);
+        };
         test::TScopedEnv platform("QT_QPA_PLATFORM", value(c.platform));
         test::TScopedEnv display("DISPLAY", value(c.display));
         test::TScopedEnv wayland("WAYLAND_DISPLAY", value(c.wayland));

@@ -56,7 +56,8 @@ TEST_F(MysqlLogonTest, ConnectShowsConnectedInGreenAndKeepsTheConnectionAsRecent
     const auto& s = test::MysqlTestServer();
     auto form = NewForm(FTarget);
     EXPECT_EQ(Status(form.get()), "Not Connected.");
-    EXPECT_EQ(Control<QLineEdit>(form.get(), "edUsername")->text(), "root") << "defaults without a saved entry";
+    EXPECT_EQ(Control<QLineEdit>(form.get(), "edUsername")->text(), "root")
+        << "defaults without a saved entry";
     EXPECT_EQ(Control<QSpinBox>(form.get(), "edPort")->value(), 3306);
     EXPECT_TRUE(Control<QCheckBox>(form.get(), "chkUseUnicode")->isChecked());
 
@@ -94,7 +95,8 @@ TEST_F(MysqlLogonTest, WrongPasswordShowsCannotConnectInRedWithTheServersMessage
     EXPECT_TRUE(box.Text().contains("Access denied")) << box.Text().toStdString();
     EXPECT_NE(errors.GetText().find("Access denied"), std::string::npos) << "the error reaches the error log";
     EXPECT_FALSE(FTarget.GetConnection()->Connected());
-    EXPECT_EQ(Control<QComboBox>(form.get(), "cbbRecentDatabases")->count(), 0) << "a failed logon is not kept";
+    EXPECT_EQ(Control<QComboBox>(form.get(), "cbbRecentDatabases")->count(), 0)
+        << "a failed logon is not kept";
 }
 
 TEST_F(MysqlLogonTest, PasswordWithBlanksAtBothEndsIsUsedAsTyped) {
@@ -123,7 +125,8 @@ TEST_F(MysqlLogonTest, PasswordWithBlanksAtBothEndsIsUsedAsTyped) {
     TDBObjectFactory other("Mysql");
     auto again = NewForm(other);
     EXPECT_EQ(Control<QLineEdit>(again.get(), "edPassword")->text().toStdString(), password);
-    EXPECT_EQ(Control<QLineEdit>(again.get(), "edUsername")->text().toStdString(), user) << "the user is trimmed";
+    EXPECT_EQ(Control<QLineEdit>(again.get(), "edUsername")->text().toStdString(), user)
+        << "the user is trimmed";
     Connection.ExecSQL("DROP USER '" + user + "'@'%'");
     Connection.ExecSQL("DROP USER '" + user + "'@'localhost'");
 }
@@ -222,13 +225,13 @@ TEST_F(MysqlLogonTest, UnknownSshHostKeyIsAskedWithItsFingerprintAndStoredOnlyOn
         TBoxAnswer error;  // the failed logon (refused key, then the wrong password)
         Click(Control<QPushButton>(form.get(), "btnConnect"));
         ASSERT_TRUE(question.Shown());
-        EXPECT_TRUE(question.Text().startsWith("The authenticity of server can not be verified.\r\n"
-                                               "Fingerprint for the key received from server: SHA256:"))
+        EXPECT_TRUE(
+            question.Text().startsWith("The authenticity of server can not be verified.\r\n"
+                                       "Fingerprint for the key received from server: SHA256:"))
             << question.Text().toStdString();
         EXPECT_TRUE(question.Text().endsWith("bits.\r\nAre you sure you want to continue connecting?"));
         EXPECT_EQ(Status(form.get()), "Cannot Connect.");
-        const bool stored = std::filesystem::exists(knownHosts) &&
-                            std::filesystem::file_size(knownHosts) > 0;
+        const bool stored = std::filesystem::exists(knownHosts) && std::filesystem::file_size(knownHosts) > 0;
         EXPECT_EQ(stored, answer == QMessageBox::Ok) << "the key is stored only after OK";
     }
     // Known now: the next attempt fails at the password without asking again.
@@ -348,9 +351,12 @@ TEST_F(OracleLogonTest, ConnectsThroughTheClientLibrary) {
     EXPECT_EQ(Control<QComboBox>(form.get(), "cbbConnectAs")->currentText(), "Normal");
     EXPECT_EQ(Control<QLineEdit>(form.get(), "edtServer")->text(), "127.0.0.1");
     EXPECT_EQ(Control<QSpinBox>(form.get(), "edtPort")->value(), 1521);
-    EXPECT_TRUE(Control<QWidget>(form.get(), "rgProtocol")->toolTip().contains("Both protocols need Oracle Instant Client"));
+    EXPECT_TRUE(Control<QWidget>(form.get(), "rgProtocol")
+                    ->toolTip()
+                    .contains("Both protocols need Oracle Instant Client"));
     Fill(form.get(), "scott", "tiger");
-    EXPECT_FALSE(Control<QLineEdit>(form.get(), "edtServer")->isVisible()) << "OCI Connect hides server and port";
+    EXPECT_FALSE(Control<QLineEdit>(form.get(), "edtServer")->isVisible())
+        << "OCI Connect hides server and port";
     test::SaveScreenshot(form.get(), "logon_oracle");
     Click(Control<QPushButton>(form.get(), "btnConnect"));
     EXPECT_EQ(Status(form.get()), "Connected.");

@@ -1,10 +1,10 @@
 // The main window: commands and their enabling, logon through the dialog, the object trees,
 // captions, the tabbed child windows, the start dialog and the viewers of the logs.
+#include <QCheckBox>
+#include <QCommandLinkButton>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QCheckBox>
-#include <QCommandLinkButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -41,15 +41,34 @@ using test::TBoxAnswer;
 using test::TypeInto;
 
 // Actions enabled whether logged on or not (Logon itself only while logged off).
-const char* const kAlwaysEnabled[] = {
-    "actExit", "actDatabaseInformation", "actWindowArrange", "actWindowCascade", "actWindowClose",
-    "actWindowMinimizeAll", "actWindowTileHorizontal", "actWindowTileVertical", "actHelpContent", "actShowLog",
-    "actOpenExceptionFile", "actAbout"};
-const char* const kNeedLogon[] = {
-    "actLogoff", "actTableToTable", "actQueryToTable", "actTablesToTable", "actTablesToTables",
-    "actTableToTableSession", "actQueryToTableSession", "actTablesToTableSession", "actTablesToTablesSession",
-    "actQuerySource", "actQueryTarget", "actOpenSourceSql", "actOpenTargetSql", "actSourceViewTableData",
-    "actTargetViewTableData", "actCreateBatchFile"};
+const char* const kAlwaysEnabled[] = {"actExit",
+                                      "actDatabaseInformation",
+                                      "actWindowArrange",
+                                      "actWindowCascade",
+                                      "actWindowClose",
+                                      "actWindowMinimizeAll",
+                                      "actWindowTileHorizontal",
+                                      "actWindowTileVertical",
+                                      "actHelpContent",
+                                      "actShowLog",
+                                      "actOpenExceptionFile",
+                                      "actAbout"};
+const char* const kNeedLogon[] = {"actLogoff",
+                                  "actTableToTable",
+                                  "actQueryToTable",
+                                  "actTablesToTable",
+                                  "actTablesToTables",
+                                  "actTableToTableSession",
+                                  "actQueryToTableSession",
+                                  "actTablesToTableSession",
+                                  "actTablesToTablesSession",
+                                  "actQuerySource",
+                                  "actQueryTarget",
+                                  "actOpenSourceSql",
+                                  "actOpenTargetSql",
+                                  "actSourceViewTableData",
+                                  "actTargetViewTableData",
+                                  "actCreateBatchFile"};
 const char* const kLoggedOnButtons[] = {"btnExport", "btnQuery", "btnSession", "btnTaskList"};
 
 void ExpectLoggedOnCommands(TMainForm& form, bool loggedOn) {
@@ -172,11 +191,12 @@ TEST_F(MainFormTest, LogonFillsTheTreesAndCaptionsAndLogoffClosesEveryChildWindo
     for (QAction* action : Control<QMenu>(FForm.get(), "pmSourceDB")->actions()) {
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(captions, (QStringList{"Refresh", "Create Table", "Drop Table", "View Table Struct", "View Table Data",
-                                     "-", "Table To Table", "Query To Table", "Similar Tables To 1 Table",
-                                     "Tables To Tables"}));
+    EXPECT_EQ(captions, (QStringList{"Refresh", "Create Table", "Drop Table", "View Table Struct",
+                                     "View Table Data", "-", "Table To Table", "Query To Table",
+                                     "Similar Tables To 1 Table", "Tables To Tables"}));
     std::string viewed;
-    RegisterGuiCommand("ViewTableData", [&viewed](IWorkspace&, const std::string& argument) { viewed = argument; });
+    RegisterGuiCommand("ViewTableData",
+                       [&viewed](IWorkspace&, const std::string& argument) { viewed = argument; });
     Control<QAction>(FForm.get(), "actSourceViewTableData")->trigger();
     EXPECT_EQ(viewed, "Source\t" + Schema + "\tcustomers");
 

@@ -3,14 +3,14 @@
 // way the "Databases" setting makes the source side MySQL), settings in a scratch folder, and
 // answering message boxes.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 

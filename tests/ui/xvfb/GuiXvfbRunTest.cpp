@@ -22,13 +22,13 @@
 #include "platform/UTextFile.h"
 #include "support/TestEnv.h"
 
-
 namespace verrandel::test {
 namespace {
 
 // Runs an xdotool command line (through the shell, at most `seconds`); true when it succeeded.
 bool XdoTool(const std::string& arguments, int seconds = 30) {
-    const std::string command = "timeout " + std::to_string(seconds) + " xdotool " + arguments + " >/dev/null 2>&1";
+    const std::string command =
+        "timeout " + std::to_string(seconds) + " xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
@@ -44,7 +44,8 @@ TEST_F(GuiXvfbRunTest, RealProgramLogsOnThroughTheDialogAndQuitsCleanly) {
     const auto config = home / "config";
     std::filesystem::create_directories(config / "Verrandel");
     // Both sides MySQL: the way this machine tests the desktop interface without Oracle.
-    std::ofstream(config / "Verrandel" / "config.ini") << "[Databases]\r\nSourceDBType=Mysql\r\nDestDBType=Mysql\r\n";
+    std::ofstream(config / "Verrandel" / "config.ini")
+        << "[Databases]\r\nSourceDBType=Mysql\r\nDestDBType=Mysql\r\n";
     const auto& s = MysqlTestServer();
     const std::string entry = s.User + "@" + s.Host + ":" + std::to_string(s.Port) + ":" + Schema;
     {
@@ -67,11 +68,13 @@ TEST_F(GuiXvfbRunTest, RealProgramLogsOnThroughTheDialogAndQuitsCleanly) {
     const auto runtime = home / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const pid_t pid = StartProgram(program, {}, home, {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime.string()});
+    const pid_t pid =
+        StartProgram(program, {}, home, {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime.string()});
     ASSERT_NE(pid, 0);
 
     // The logon dialog opens by itself; each page is filled from the remembered connection.
-    const bool logonShown = XdoTool("search --sync --onlyvisible --name '^Verrandel Logon$' windowfocus --sync");
+    const bool logonShown =
+        XdoTool("search --sync --onlyvisible --name '^Verrandel Logon$' windowfocus --sync");
     EXPECT_TRUE(logonShown) << "the logon dialog did not appear";
     if (logonShown) {
         Pause(500);
@@ -83,13 +86,15 @@ TEST_F(GuiXvfbRunTest, RealProgramLogsOnThroughTheDialogAndQuitsCleanly) {
         Pause(2500);
         XdoTool("key --clearmodifiers ctrl+Return");  // Ok
         // Logged on: the start dialog appears over the main window.
-        EXPECT_TRUE(XdoTool("search --sync --onlyvisible --name '^Start a task - Verrandel$' windowfocus --sync"))
+        EXPECT_TRUE(
+            XdoTool("search --sync --onlyvisible --name '^Start a task - Verrandel$' windowfocus --sync"))
             << "the start dialog did not appear after logon";
         Pause(300);
         XdoTool("key --clearmodifiers Escape");
-        EXPECT_TRUE(XdoTool("search --sync --onlyvisible --name '^Verrandel -- Source MySQL: .*Target MySQL: ' "
-                            "windowfocus --sync",
-                            15))
+        EXPECT_TRUE(
+            XdoTool("search --sync --onlyvisible --name '^Verrandel -- Source MySQL: .*Target MySQL: ' "
+                    "windowfocus --sync",
+                    15))
             << "the main window is not logged on";
         Pause(300);
         XdoTool("key --clearmodifiers ctrl+q");
