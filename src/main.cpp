@@ -1,7 +1,8 @@
 // Entry point: no arguments start the desktop interface, arguments that name a job a
 // command-line run. Exit status: 0 when everything asked for succeeded, 1 when anything failed,
-// 2 for arguments that name no job (the usage goes to standard error; --help shows it on
-// standard output and succeeds).
+// 2 for arguments that name no job, and for a start without arguments where no window can be
+// opened (no display, or a build without the desktop interface); the usage then goes to standard
+// error. --help shows it on standard output and succeeds.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -41,6 +42,13 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && !TDBConvertApp::ArgumentsNameJob(arguments)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (arguments.empty()) {
+        if (const std::string reason = TDBToDB::GUIUnavailableReason(); !reason.empty()) {
+            std::fprintf(stderr, "verrandel: %s\n", reason.c_str());
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
     }
     TApp::SetProcessArguments(argc, argv);
     try {

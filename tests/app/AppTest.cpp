@@ -96,6 +96,20 @@ TEST_F(AppTest, InteractiveErrorLogLivesUnderTheExecutablesName) {
     EXPECT_FALSE(std::filesystem::exists(FConfig / "Verrandel" / "exception.log"));
 }
 
+TEST_F(AppTest, InteractiveStartIsRefusedWithoutADesktopInterfaceOrADisplay) {
+    EXPECT_NE(TDBToDB::GUIUnavailableReason().find("not part of this build"), std::string::npos);
+    TDBToDB::SetGUIRunner([](TDBToDB&) { return 0; }, [] { return std::string("no display"); });
+    EXPECT_EQ(TDBToDB::GUIUnavailableReason(), "no display");
+    TDBToDB::SetGUIRunner([](TDBToDB&) { return 0; });
+    EXPECT_EQ(TDBToDB::GUIUnavailableReason(), "");
+    TDBToDB::SetGUIRunner(nullptr);
+    TDBToDB app({"/bin/verrandel"});
+    app.Initialize();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app.RunGUI(), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("not part of this build"), std::string::npos);
+}
+
 TEST_F(AppTest, UnhandledErrorOfAnInteractiveRunIsLoggedAndShown) {
     std::vector<std::string> shown;
     SetErrorReportHandler([&](const std::string& message) { shown.push_back(message); });

@@ -11,6 +11,8 @@ using test::TRunResult;
 namespace {
 
 const std::filesystem::path kBinary = test::kVerrandelBinary;
+// No display of any kind: a start without arguments cannot open a window.
+const std::vector<std::string> kNoDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
 
 }  // namespace
 
@@ -23,7 +25,7 @@ TEST(CommandLine, ExitStatusAndStreamsFollowTheArguments) {
         const char* errContains;    // nullptr: stderr empty
     };
     const Case cases[] = {
-        {"no arguments", {}, 0, "verrandel: the desktop interface", nullptr},
+        {"no arguments without a display", {}, 2, nullptr, "the desktop interface"},
         {"help", {"--help"}, 0, "usage: verrandel", nullptr},
         {"lone word", {"x"}, 2, nullptr, "usage: verrandel"},
         {"log file only", {"logfile=/tmp/never.log"}, 2, nullptr, "usage: verrandel"},
@@ -37,7 +39,7 @@ TEST(CommandLine, ExitStatusAndStreamsFollowTheArguments) {
     ASSERT_TRUE(std::filesystem::exists(kBinary)) << kBinary;
     for (const auto& c : cases) {
         const auto home = test::ScratchDir(test::UniqueName("cli"));
-        const TRunResult r = RunProgram(kBinary, c.args, home);
+        const TRunResult r = RunProgram(kBinary, c.args, home, kNoDisplay);
         EXPECT_EQ(r.Status, c.status) << c.name << "\nstdout: " << r.Out << "\nstderr: " << r.Err;
         if (c.outStartsWith == nullptr) {
             EXPECT_EQ(r.Out, "") << c.name;
@@ -52,14 +54,14 @@ TEST(CommandLine, ExitStatusAndStreamsFollowTheArguments) {
     }
 }
 
-TEST(CommandLine, InteractiveStartPreparesTheErrorLogFolderOfTheExecutablesName) {
+TEST(CommandLine, RefusedInteractiveStartPrintsTheUsageAndLeavesNoErrorLog) {
     const auto home = test::ScratchDir(test::UniqueName("cli_renamed"));
     const auto renamed = home / "renamed-tool";
     std::filesystem::create_symlink(kBinary, renamed);
-    const TRunResult r = RunProgram(renamed, {}, home);
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_TRUE(std::filesystem::is_directory(home / "config" / "renamed-tool"));
-    EXPECT_FALSE(std::filesystem::exists(home / "config" / "verrandel"));
-    EXPECT_TRUE(std::filesystem::is_directory(home / "config" / "Verrandel"))
-        << "the configuration folder keeps its name";
+    const TRunResult r = RunProgram(renamed, {}, home, kNoDisplay);
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_EQ(r.Err.rfind("verrandel: ", 0), 0u) << r.Err;
+    EXPECT_NE(r.Err.find("usage: verrandel"), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(home / "config" / "renamed-tool"))
+        << "no interactive run started, so no error log folder";
 }
