@@ -76,6 +76,9 @@ public:
     virtual ~IDacSession() = default;
     virtual void Close() = 0;
     virtual bool Ping() = 0;
+    // Asks the server to stop the call that is running on this session; the call then fails.
+    // The one operation that may be called from another thread. No-op where unsupported.
+    virtual void Cancel() {}
     virtual std::string ServerVersion() = 0;
     // The provider's placeholder for occurrence n (0-based, counted per name) of a named
     // parameter: "?" for MySQL,
