@@ -160,9 +160,12 @@ void TOracleDBDictionary::AddIndexes(const std::vector<TCatalogRow>& rows, TTabl
         if (IsHiddenIndexColumn(column) &&
             std::find(skipped.begin(), skipped.end(), index) == skipped.end()) {
             skipped.push_back(index);
-            TLog::Global().Info("Index " + index + " of " + info.TableName +
-                                " is not created: it has a function-based or descending column (" + column +
-                                ")");
+            const std::string text = "Index " + index + " of " + info.TableName +
+                                     " is not created: it has a function-based or descending column (" +
+                                     column + ")";
+            // Also in a command-line run's own log: the copy is missing something.
+            TLog::Global().Info(text);
+            TLog::GetLogger("cmdline").Info(text);
         }
     }
     for (const auto& row : rows) {

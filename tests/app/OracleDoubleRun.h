@@ -50,9 +50,10 @@ inline void WriteOracleToMysqlConfig(const std::filesystem::path& home) {
         << "[Databases]\r\nSourceDBType=Oracle\r\nDestDBType=Mysql\r\n";
 }
 
-// Runs the session file home/session into the test server's schema.
+// Runs the session file home/session into the test server's schema. library: the client library
+// the program loads (a file, or a folder laid out like Instant Client).
 inline TRunResult RunOracleToMysql(const std::filesystem::path& home, const std::string& session,
-                                   const std::string& schema) {
+                                   const std::string& schema, const std::string& library = VERRANDEL_OCI_DOUBLE) {
     const auto& s = MysqlTestServer();
     return RunProgram(
         kVerrandelBinary,
@@ -61,7 +62,7 @@ inline TRunResult RunOracleToMysql(const std::filesystem::path& home, const std:
          "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User, "mysql_database=" + schema},
         home,
         {"VERRANDEL_MYSQL_PASSWORD=" + s.Password, "VERRANDEL_ORACLE_PASSWORD=tiger",
-         std::string("VERRANDEL_OCI_LIBRARY=") + VERRANDEL_OCI_DOUBLE,
+         "VERRANDEL_OCI_LIBRARY=" + library,
          "VERRANDEL_OCI_DOUBLE_FIXTURE=" + (home / "fixture.txt").string(),
          "VERRANDEL_OCI_DOUBLE_JOURNAL=" + (home / "journal.txt").string()});
 }

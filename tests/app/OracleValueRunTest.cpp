@@ -410,7 +410,7 @@ TEST_F(OracleValueRunTest, TableCreatedFromTheSourceStructureHoldsEveryValue) {
     }
     // Catalog statements first, then the count, then the rows.
     fixture +=
-        "route\tCURRENT_SCHEMA\tSCHEMA\nroute\tALL_TABLES\tTABLES\nroute\tALL_TAB_COLUMNS\tCOLS\nroute\tuser_"
+        "route\tCURRENT_SCHEMA\tSCHEMA\nroute\tALL_TABLES\tTABLES\nroute\tALL_TAB_COLUMNS\tCOLS\nroute\tall_"
         "ind_columns\tNOIDX\nroute\tall_cons_columns\tNOPK\n"
         "route\tcount(\tCNT\nroute\tNUMS\tNUMS\n";
     const std::string dest = Schema;

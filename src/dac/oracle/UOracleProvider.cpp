@@ -29,6 +29,13 @@ constexpr const char* kSessionSetup =
 
 constexpr size_t kLoadBatchRows = 1000;
 
+// What the user should know about a logon or a listing: in the program's log and, during a
+// command-line run, in the run's own log.
+void Notice(const std::string& text) {
+    TLog::Global().Info(text);
+    TLog::GetLogger("cmdline").Info(text);
+}
+
 std::string Option(const TSpecificOptions& options, const char* name) {
     auto it = options.find(name);
     return it == options.end() ? std::string() : it->second;
@@ -188,7 +195,7 @@ void TOracleSession::Attach(const TDacConnectParams& params) {
                 throw EDatabaseError(fmt::format("{}\n(as a SID: {})\n(as a service name: {})", params.Server,
                                                  sidError, serviceError));
             }
-            TLog::Global().Info(fmt::format("Oracle: connected to {} with {} as a service name (the listener "
+            Notice(fmt::format("Oracle: connected to {} with {} as a service name (the listener "
                                             "knows no SID of that name)",
                                             params.Server, SplitOracleServerText(params.Server).back()));
             c.Attached = true;
@@ -197,7 +204,7 @@ void TOracleSession::Attach(const TDacConnectParams& params) {
     }
     c.Check(rc, "OCIServerAttach");
     if (!asService.empty()) {
-        TLog::Global().Info(fmt::format("Oracle: connected to {} with {} as a SID", params.Server,
+        Notice(fmt::format("Oracle: connected to {} with {} as a SID", params.Server,
                                         SplitOracleServerText(params.Server).back()));
     }
     c.Attached = true;
@@ -365,7 +372,7 @@ std::vector<TSpecificOptions> TOracleSession::MetaData(const std::string& kind,
         }
         // Dropped tables wait in the recycle bin under system names until purged.
         if (tables && row["TABLE_NAME"].starts_with("BIN$")) {
-            TLog::Global().Info(fmt::format("Oracle: {}.{} is in the recycle bin and is not listed",
+            Notice(fmt::format("Oracle: {}.{} is in the recycle bin and is not listed",
                                             row["TABLE_SCHEMA"], row["TABLE_NAME"]));
             continue;
         }

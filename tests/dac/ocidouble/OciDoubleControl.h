@@ -19,7 +19,8 @@ void OciDoubleAddColumn(const char* table, const char* name, int type, int size,
 void OciDoubleAddRow(const char* table);
 // Sets a cell of the last row; data NULL makes the value NULL. The row counts as committed.
 void OciDoubleSetCell(const char* table, int column, const char* data, long length);
-// Statements containing pattern (without regard to case) read from or insert into table.
+// Statements containing pattern (without regard to case) read from or insert into table. A query
+// is matched with its bound values appended, one line ":NAME=value" each; "a&&b" needs both.
 void OciDoubleRoute(const char* pattern, const char* table);
 // Connect identifiers the listener knows: kind "alias" (a tnsnames.ora entry), "sid" or "service".
 // After a reset: alias SALES, SID ORCL, service SALES.EXAMPLE.COM. Others fail as a real client

@@ -116,7 +116,13 @@ ub2 StatementType(const std::string& sql) {
 
 TTable* RoutedTable(const std::string& sql) {
     for (const auto& [pattern, table] : S().Routes) {
-        if (Contains(sql, pattern)) {
+        bool all = true;
+        for (size_t begin = 0; all && begin <= pattern.size();) {
+            const size_t end = std::min(pattern.find("&&", begin), pattern.size());
+            all = Contains(sql, pattern.substr(begin, end - begin));
+            begin = end + 2;
+        }
+        if (all) {
             auto it = S().Tables.find(Upper(table));
             return it == S().Tables.end() ? nullptr : &it->second;
         }

@@ -53,7 +53,7 @@ struct TState {
     bool Lost = false;
     long CallsAfterLost = 0;  // server calls made on a connection known to be lost
     // Connect identifiers the fixture's listener and naming know (upper case).
-    std::set<std::string> Aliases, Sids, Services;
+    std::set<std::string> Aliases{"SALES"}, Sids{"ORCL"}, Services{"SALES.EXAMPLE.COM"};
     // Statements containing one of these patterns return temporary LOBs.
     std::vector<std::string> TemporaryLobPatterns;
     long LiveTemporaryLobs = 0;
@@ -180,6 +180,8 @@ bool LosesConnection(int code);
 const TFailure* FindFailure(const char* where, const std::string& text);
 sword Lost(void* errhp);
 ub2 StatementType(const std::string& sql);
+// The table of the first route whose pattern the text contains; "a&&b" needs both parts. A
+// query's text is its SQL followed by a line ":NAME=value" for each bound value.
 TTable* RoutedTable(const std::string& sql);
 std::string Shown(const char* data, size_t size, bool binary);
 void Commit();

@@ -203,7 +203,13 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         if (iters != 0) {
             return Fail(errhp, 24333, "zero iteration count expected by this test double for queries");
         }
-        TTable* table = RoutedTable(stmt->Sql);
+        std::string routed = stmt->Sql;
+        for (const auto& b : stmt->Binds) {
+            const bool null = b->Ind && b->Ind[0] == OCI_IND_NULL;
+            routed += "\n" + b->Name + "=" +
+                      (null ? std::string() : std::string(b->Value, b->Len ? b->Len[0] : size_t(b->Width)));
+        }
+        TTable* table = RoutedTable(routed);
         if (table == nullptr) {
             return Fail(errhp, 942, "table or view does not exist");
         }
