@@ -217,6 +217,7 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
     }
     EXPECT_THAT(log, HasSubstr("the date 4712-01-01 00:00:00 BC lies before the year 1; MySQL cannot hold it"));
     EXPECT_THAT(log, HasSubstr(tooBig));
+    EXPECT_THAT(log, HasSubstr("2 rows can not convert"));
 
     // EMP with its LONG RAW, its primary key and plain index; the function-based and the
     // descending index are named as left out.
