@@ -15,12 +15,12 @@
 namespace verrandel {
 
 struct TDacConnectParams {
-    std::string Server;          // host name, or for Oracle a TNS alias or host:port:sid / EZConnect
-    int Port = 0;                // 0: provider default
+    std::string Server;  // host name, or for Oracle a TNS alias or host:port:sid / EZConnect
+    int Port = 0;        // 0: provider default
     std::string Username;
     std::string Password;
-    std::string Database;        // schema (MySQL); unused by Oracle
-    TSpecificOptions Options;    // provider options ("UseUnicode", "Direct", "ConnectMode", ...)
+    std::string Database;      // schema (MySQL); unused by Oracle
+    TSpecificOptions Options;  // provider options ("UseUnicode", "Direct", "ConnectMode", ...)
 };
 
 // An open result set read forward in blocks of the fetch size.
@@ -39,7 +39,7 @@ public:
 class IDacStatement {
 public:
     virtual ~IDacStatement() = default;
-    virtual void Prepare() = 0;                   // may be called again; no-op when prepared
+    virtual void Prepare() = 0;  // may be called again; no-op when prepared
     virtual bool Prepared() const = 0;
     // Binds one value per placeholder occurrence, with the field type to bind as.
     virtual void Bind(const std::vector<const TDacParam*>& occurrences) = 0;
@@ -111,7 +111,7 @@ public:
 class IDacProvider {
 public:
     virtual ~IDacProvider() = default;
-    virtual std::string Name() const = 0;      // "MySQL", "Oracle"
+    virtual std::string Name() const = 0;  // "MySQL", "Oracle"
     virtual std::unique_ptr<IDacSession> Connect(const TDacConnectParams& params) = 0;
 };
 

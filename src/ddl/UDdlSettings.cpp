@@ -14,8 +14,8 @@ std::string ConfiguredNumberWithoutPrecision() {
     static const std::string type = [] {
         std::string value;
         try {
-            value = LowerCase(Trim(
-                TIniFile(TConfigSettings::DefaultFileName()).ReadString("TypeMap", "NumberWithoutPrecision", "")));
+            value = LowerCase(Trim(TIniFile(TConfigSettings::DefaultFileName())
+                                       .ReadString("TypeMap", "NumberWithoutPrecision", "")));
         } catch (const std::exception&) {
             // No configuration folder: the default applies.
         }

@@ -192,7 +192,8 @@ TEST(MysqlDictionarySql, CatalogStatementsBindNames) {
         {TMysqlDBDictionary::ColumnsStatement("shop", "orders"),
          "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
          "NUMERIC_PRECISION, "
-         "NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:SCHEMA_NAME and "
+         "NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+         "TABLE_SCHEMA=:SCHEMA_NAME and "
          "TABLE_NAME "
          "=:TABLE_NAME order by ORDINAL_POSITION"},
         {TMysqlDBDictionary::IndexesStatement("shop", "orders"),
@@ -270,9 +271,9 @@ TEST(MysqlDictionarySql, RowsGiveTypesDefaultsAndKeys) {
         info);
 
     const std::pair<const char*, const char*> types[] = {
-        {"id", "int"},       {"price", "decimal(12,4)"}, {"code", "char(3)"},    {"name", "varchar(50)"},
-        {"kind", "enum(5)"}, {"raw", "varbinary(16)"},   {"body", "mediumtext"}, {"made", "datetime"},
-        {"fixed", "binary(4)"}, {"flags", "set(7)"}, {"bits", "bit(10)"},
+        {"id", "int"},          {"price", "decimal(12,4)"}, {"code", "char(3)"},    {"name", "varchar(50)"},
+        {"kind", "enum(5)"},    {"raw", "varbinary(16)"},   {"body", "mediumtext"}, {"made", "datetime"},
+        {"fixed", "binary(4)"}, {"flags", "set(7)"},        {"bits", "bit(10)"},
     };
     for (const auto& [column, type] : types) {
         EXPECT_EQ(info.FieldTypes.Value(column), type) << column;

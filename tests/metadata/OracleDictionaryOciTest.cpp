@@ -141,13 +141,18 @@ TEST_F(OracleDictionaryOci, IndexesOfAnotherSchemasTableLeaveOutFunctionBasedAnd
 }
 
 TEST_F(OracleDictionaryOci, RecycleBinTablesAreNotListed) {
-    Table("TABS", {{"TABLE_CATALOG", kVarchar}, {"TABLE_SCHEMA", kVarchar}, {"TABLE_NAME", kVarchar}, {"TABLE_TYPE", kVarchar}},
+    Table("TABS",
+          {{"TABLE_CATALOG", kVarchar},
+           {"TABLE_SCHEMA", kVarchar},
+           {"TABLE_NAME", kVarchar},
+           {"TABLE_TYPE", kVarchar}},
           {{"", "HR", "BIN$5PiuADHVEeOYqgMAAB4M4A==$0", "TABLE"}, {"", "HR", "EMP", "TABLE"}}, "ALL_TABLES");
     TMemoryLogAppender log(llInfo);
     TLog::Global().AddAppender(&log);
     EXPECT_EQ(FDictionary->GetTables("HR"), (std::vector<std::string>{"EMP"}));
     TLog::Global().RemoveAppender(&log);
-    EXPECT_THAT(Double.Journal(), HasSubstr("FROM ALL_TABLES WHERE DROPPED = 'NO' AND OWNER = :TABLE_SCHEMA"));
+    EXPECT_THAT(Double.Journal(),
+                HasSubstr("FROM ALL_TABLES WHERE DROPPED = 'NO' AND OWNER = :TABLE_SCHEMA"));
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_THAT(log.Lines().back(), HasSubstr("HR.BIN$5PiuADHVEeOYqgMAAB4M4A==$0 is in the recycle bin"));
 }

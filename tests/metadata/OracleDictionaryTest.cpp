@@ -211,10 +211,9 @@ TEST_F(OracleDictionary, QuotedNamesAreBoundAsGiven) {
     const auto types = FDictionary.GetDBFieldTypes("", "O'Brien' or '1'='1");
     EXPECT_EQ(types.Value("X"), "VARCHAR2");
     ASSERT_EQ(FScript.Sent.size(), 1u);
-    EXPECT_EQ(
-        FScript.Sent[0].first,
-        "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
-        "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID");
+    EXPECT_EQ(FScript.Sent[0].first,
+              "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
+              "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID");
     EXPECT_EQ(FScript.Sent[0].second, (std::vector<std::string>{"O'Brien' or '1'='1"}));
 }
 

@@ -102,10 +102,35 @@ std::string OciErrorText(const TOciLibrary& lib, void* handle, ub4 handleType, s
 
 bool IsConnectionLostCode(sb4 code) {
     switch (code) {
-        case 22: case 28: case 31: case 45: case 378: case 602: case 603: case 609: case 1012: case 1041:
-        case 1043: case 1089: case 1092: case 2396: case 3113: case 3114: case 3122: case 3135: case 3136:
-        case 3156: case 12153: case 12161: case 12537: case 12547: case 12570: case 12583: case 27146:
-        case 28511: case 56600:
+        case 22:
+        case 28:
+        case 31:
+        case 45:
+        case 378:
+        case 602:
+        case 603:
+        case 609:
+        case 1012:
+        case 1041:
+        case 1043:
+        case 1089:
+        case 1092:
+        case 2396:
+        case 3113:
+        case 3114:
+        case 3122:
+        case 3135:
+        case 3136:
+        case 3156:
+        case 12153:
+        case 12161:
+        case 12537:
+        case 12547:
+        case 12570:
+        case 12583:
+        case 27146:
+        case 28511:
+        case 56600:
             return true;
         default:
             return false;

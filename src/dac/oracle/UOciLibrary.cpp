@@ -42,7 +42,8 @@ bool Resolve(void* handle, const char* name, Fn& target, std::string& missing) {
 // Libraries of an Instant Client folder that libclntsh.so needs, in the order they depend on each
 // other (libnnz needs libclntshcore). Loaded first by their full paths with global symbols, so
 // that the client's own dependencies are found without LD_LIBRARY_PATH.
-const char* const kSiblingPrefixes[] = {"libclntshcore.so", "libnnz", "libons.so", "libmql1.so", "libipc1.so"};
+const char* const kSiblingPrefixes[] = {"libclntshcore.so", "libnnz", "libons.so", "libmql1.so",
+                                        "libipc1.so"};
 
 void LoadSiblings(const std::string& clientPath) {
     const std::filesystem::path folder = std::filesystem::path(clientPath).parent_path();

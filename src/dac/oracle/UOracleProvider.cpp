@@ -195,9 +195,10 @@ void TOracleSession::Attach(const TDacConnectParams& params) {
                 throw EDatabaseError(fmt::format("{}\n(as a SID: {})\n(as a service name: {})", params.Server,
                                                  sidError, serviceError));
             }
-            Notice(fmt::format("Oracle: connected to {} with {} as a service name (the listener "
-                                            "knows no SID of that name)",
-                                            params.Server, SplitOracleServerText(params.Server).back()));
+            Notice(
+                fmt::format("Oracle: connected to {} with {} as a service name (the listener "
+                            "knows no SID of that name)",
+                            params.Server, SplitOracleServerText(params.Server).back()));
             c.Attached = true;
             return;
         }
@@ -205,7 +206,7 @@ void TOracleSession::Attach(const TDacConnectParams& params) {
     c.Check(rc, "OCIServerAttach");
     if (!asService.empty()) {
         Notice(fmt::format("Oracle: connected to {} with {} as a SID", params.Server,
-                                        SplitOracleServerText(params.Server).back()));
+                           SplitOracleServerText(params.Server).back()));
     }
     c.Attached = true;
 }
@@ -372,8 +373,8 @@ std::vector<TSpecificOptions> TOracleSession::MetaData(const std::string& kind,
         }
         // Dropped tables wait in the recycle bin under system names until purged.
         if (tables && row["TABLE_NAME"].starts_with("BIN$")) {
-            Notice(fmt::format("Oracle: {}.{} is in the recycle bin and is not listed",
-                                            row["TABLE_SCHEMA"], row["TABLE_NAME"]));
+            Notice(fmt::format("Oracle: {}.{} is in the recycle bin and is not listed", row["TABLE_SCHEMA"],
+                               row["TABLE_NAME"]));
             continue;
         }
         rows.push_back(std::move(row));
@@ -437,7 +438,8 @@ TOracleMetaDataQuery OracleMetaDataQuery(const std::string& kind, const TSpecifi
                      "DATA_LENGTH",  "DATA_PRECISION", "DATA_SCALE",  "NULLABLE",        "DEFAULT_VALUE"};
         q.Sql =
             "SELECT OWNER TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, COLUMN_ID COLUMN_POSITION, DATA_TYPE, "
-            "DECODE(CHAR_LENGTH, 0, DATA_LENGTH, CHAR_LENGTH) DATA_LENGTH, DATA_PRECISION, DATA_SCALE, DECODE(NULLABLE, 'N', 0, 1) NULLABLE, "
+            "DECODE(CHAR_LENGTH, 0, DATA_LENGTH, CHAR_LENGTH) DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
+            "DECODE(NULLABLE, 'N', 0, 1) NULLABLE, "
             "DATA_DEFAULT DEFAULT_VALUE FROM ALL_TAB_COLUMNS WHERE 1=1" +
             restrict("TABLE_SCHEMA", "OWNER") + restrict("TABLE_NAME", "TABLE_NAME") +
             " ORDER BY OWNER, TABLE_NAME, COLUMN_ID";

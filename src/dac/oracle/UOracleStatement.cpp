@@ -600,9 +600,9 @@ TDacFieldView TOracleResult::Value(size_t column) const {
         d.Info.Kind == TColumnKind::TimestampTz) {
         // The year comes with its sign: a blank for dates of our era, "-" before it.
         if (view.Data.starts_with("-")) {
-            throw EDatabaseError(fmt::format(
-                "Column {}: the date {} BC lies before the year 1; MySQL cannot hold it", d.Info.Column.Name,
-                view.Data.substr(1)));
+            throw EDatabaseError(
+                fmt::format("Column {}: the date {} BC lies before the year 1; MySQL cannot hold it",
+                            d.Info.Column.Name, view.Data.substr(1)));
         }
         if (view.Data.starts_with(" ")) {
             view.Data.remove_prefix(1);

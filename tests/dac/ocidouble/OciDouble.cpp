@@ -259,7 +259,8 @@ sword Listen(void* errhp, const std::string& link) {
     if (!link.empty() && link.front() == '(') {
         const std::string sid = DescriptorValue(link, "SID");
         if (!sid.empty() && s.Sids.count(sid) == 0) {
-            return Fail(errhp, 12505, "TNS:listener does not currently know of SID given in connect descriptor");
+            return Fail(errhp, 12505,
+                        "TNS:listener does not currently know of SID given in connect descriptor");
         }
         const std::string service = DescriptorValue(link, "SERVICE_NAME");
         if (sid.empty() && s.Services.count(service) == 0) {
@@ -270,7 +271,8 @@ sword Listen(void* errhp, const std::string& link) {
     }
     const size_t slash = link.find('/', link.rfind("//", 0) == 0 ? 2 : 0);
     if (slash != std::string::npos) {
-        const std::string service = Upper(link.substr(slash + 1, link.find_first_of(":/?", slash + 1) - slash - 1));
+        const std::string service =
+            Upper(link.substr(slash + 1, link.find_first_of(":/?", slash + 1) - slash - 1));
         if (s.Services.count(service) == 0) {
             return Fail(errhp, 12514,
                         "TNS:listener does not currently know of service requested in connect descriptor");

@@ -86,7 +86,8 @@ void LoadFixtureFromEnvironment() {
                 OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), nullptr, 0);
             } else {
                 const std::string data = Unescape(f[3]);
-                OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), data.data(), static_cast<long>(data.size()));
+                OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), data.data(),
+                                 static_cast<long>(data.size()));
             }
         } else if (f[0] == "route" && f.size() >= 3) {
             OciDoubleRoute(f[1].c_str(), f[2].c_str());

@@ -235,7 +235,8 @@ TStamp ParseStored(const std::string& text) {
         t.Fraction = text.substr(dot + 1, 9);
         t.Fraction.resize(9, '0');
     }
-    const size_t zone = text.find_first_of("+-", text.find(' ') == std::string::npos ? text.size() : text.find(' '));
+    const size_t zone =
+        text.find_first_of("+-", text.find(' ') == std::string::npos ? text.size() : text.find(' '));
     if (zone != std::string::npos) {
         t.Zone = text.substr(zone);
     }

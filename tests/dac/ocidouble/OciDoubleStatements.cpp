@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "OciDoubleState.h"
 
@@ -314,7 +314,8 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
         const auto start = std::chrono::steady_clock::now();
         while (!S().BreakRequested) {
             const auto waited = std::chrono::steady_clock::now() - start;
-            if (stmt->Svc->CallTimeoutMs > 0 && waited >= std::chrono::milliseconds(stmt->Svc->CallTimeoutMs)) {
+            if (stmt->Svc->CallTimeoutMs > 0 &&
+                waited >= std::chrono::milliseconds(stmt->Svc->CallTimeoutMs)) {
                 return Fail(errhp, 3156, "OCI call timed out");
             }
             if (waited > std::chrono::seconds(30)) {
@@ -329,7 +330,8 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
     for (size_t r = 0; r < n; ++r) {
         const auto& row = stmt->Rows[stmt->Position + r];
         for (ub4 c = 1; c <= stmt->Columns.size(); ++c) {
-            const int rc = Deliver(stmt->Columns[c - 1], row[c - 1], *stmt->Defines[c], r, stmt->TemporaryLobs);
+            const int rc =
+                Deliver(stmt->Columns[c - 1], row[c - 1], *stmt->Defines[c], r, stmt->TemporaryLobs);
             if (rc == -1) {
                 return Fail(errhp, 932, "inconsistent datatypes");
             }

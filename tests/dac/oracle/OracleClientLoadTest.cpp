@@ -87,7 +87,8 @@ TEST(OciLibraryLoad, InstantClientFolderLoadsWithItsSiblingsAndNamesAMissingOne)
         oci::TOciLibrary::Load({{(lonely / "libclntsh.so").string(), "VERRANDEL_OCI_LIBRARY"}});
         FAIL() << "a client without its sibling must not load";
     } catch (const EDatabaseError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("The client needs libclntshcore.so.19.1, which is neither in its folder"));
+        EXPECT_THAT(e.what(),
+                    HasSubstr("The client needs libclntshcore.so.19.1, which is neither in its folder"));
         EXPECT_THAT(e.what(), HasSubstr("LD_LIBRARY_PATH or register it with ldconfig"));
     }
     auto env = [&](const char* name) {

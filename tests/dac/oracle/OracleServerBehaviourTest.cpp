@@ -22,7 +22,8 @@ enum : int { kVarchar = 1, kNumber = 2, kDate = 12, kClob = 112, kBlob = 113, kT
 
 class OracleServerBehaviourTest : public ::testing::Test {
 protected:
-    std::unique_ptr<IDacSession> Connect(const std::string& server = "SALES", const std::string& callTimeout = "") {
+    std::unique_ptr<IDacSession> Connect(const std::string& server = "SALES",
+                                         const std::string& callTimeout = "") {
         TDacConnectParams params;
         params.Server = server;
         params.Username = "scott";
@@ -34,7 +35,8 @@ protected:
     }
 
     // Every row of "select * from <table>" as texts; "<null>" for NULL.
-    std::vector<std::vector<std::string>> ReadAll(IDacSession& session, const std::string& table, int fetchRows) {
+    std::vector<std::vector<std::string>> ReadAll(IDacSession& session, const std::string& table,
+                                                  int fetchRows) {
         Double.Route(("from " + table).c_str(), table.c_str());
         auto result = session.CreateStatement("select * from " + table)->Open(fetchRows);
         std::vector<std::vector<std::string>> rows;
@@ -61,8 +63,8 @@ std::string Repeat(const std::string& unit, size_t bytes) {
 
 TEST_F(OracleServerBehaviourTest, ClobsWithCharactersOutsideTheBmpArriveOnceAndWhole) {
     // Oracle counts these lengths and offsets in UTF-16 code units: 😀 and 𝄞 count 2 each.
-    const std::string texts[] = {"😀", "a😀b", "𝄞" + Repeat("x😀ÿ€\n", 2u << 20) + "𝄞",
-                                 Repeat("😀", 300000), "", "plain"};
+    const std::string texts[] = {"😀", "a😀b",  "𝄞" + Repeat("x😀ÿ€\n", 2u << 20) + "𝄞", Repeat("😀", 300000),
+                                 "",  "plain"};
     for (const int form : {1, 2}) {
         Double.Reset();
         Double.AddColumn("DOCS", "ID", kNumber, 22, 10, 0);
@@ -153,8 +155,10 @@ TEST_F(OracleServerBehaviourTest, HostPortSidFallsBackToServiceNameAndSaysWhichC
         TLog::Global().RemoveAppender(&log);
         std::string attaches;
         std::string journal = Double.Journal();
-        for (size_t at = journal.find("ATTACH "); at != std::string::npos; at = journal.find("ATTACH ", at + 1)) {
-            attaches += (attaches.empty() ? "" : "\n") + journal.substr(at + 7, journal.find('\n', at) - at - 7);
+        for (size_t at = journal.find("ATTACH "); at != std::string::npos;
+             at = journal.find("ATTACH ", at + 1)) {
+            attaches +=
+                (attaches.empty() ? "" : "\n") + journal.substr(at + 7, journal.find('\n', at) - at - 7);
         }
         EXPECT_EQ(attaches, c.Attaches) << c.Server;
         if (c.Error.empty()) {
@@ -200,7 +204,8 @@ TEST_F(OracleServerBehaviourTest, DatesKeepTheirEraAndDatesBeforeTheYearOneFailT
                     ADD_FAILURE() << value << " was read as a date of our era";
                 } catch (const EDatabaseError& e) {
                     EXPECT_THAT(e.what(), HasSubstr(value.substr(1, 4) + "-")) << value;
-                    EXPECT_THAT(e.what(), HasSubstr("BC lies before the year 1; MySQL cannot hold it")) << value;
+                    EXPECT_THAT(e.what(), HasSubstr("BC lies before the year 1; MySQL cannot hold it"))
+                        << value;
                 }
             } else {
                 const TDacFieldView v = result->Value(c);
@@ -212,8 +217,9 @@ TEST_F(OracleServerBehaviourTest, DatesKeepTheirEraAndDatesBeforeTheYearOneFailT
 }
 
 TEST_F(OracleServerBehaviourTest, EveryErrorRecordReachesTheMessage) {
-    Double.Fail("execute", "BEGIN", 6502,
-                "PL/SQL: numeric or value error\nORA-06512: at \"SCOTT.LOADER\", line 12\nORA-06512: at line 1", -1);
+    Double.Fail(
+        "execute", "BEGIN", 6502,
+        "PL/SQL: numeric or value error\nORA-06512: at \"SCOTT.LOADER\", line 12\nORA-06512: at line 1", -1);
     auto session = Connect();
     try {
         session->ExecuteDirect("BEGIN loader; END;");
