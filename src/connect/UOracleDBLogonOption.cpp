@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/UAppSettings.h"
 #include "dac/UUniConnection.h"
 #include "dac/oracle/UOciLibrary.h"
 #include "dac/oracle/UOracleConnectString.h"
@@ -161,6 +162,23 @@ void TOracleDBLogonOption::SetDatabaseText(const std::string& text) {
     Database = parts[2];
 }
 
+namespace {
+
+// config.ini's [Oracle] CallTimeout: seconds a call to the server may take before it is
+// interrupted and the connection given up; "" (none) by default.
+std::string ConfiguredCallTimeout() {
+    static const std::string seconds = [] {
+        try {
+            return Trim(TIniFile(TConfigSettings::DefaultFileName()).ReadString("Oracle", "CallTimeout", ""));
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }();
+    return seconds;
+}
+
+}  // namespace
+
 void TOracleDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
     connection.Username = Username;
     connection.Password = Password;
@@ -175,6 +193,9 @@ void TOracleDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
     const std::string mode = LowerCase(Mode);
     connection.SpecificOptions["ConnectMode"] =
         mode == "sysdba" ? "cmSysDBA" : (mode == "sysoper" ? "cmSysOper" : "cmNormal");
+    if (const std::string timeout = ConfiguredCallTimeout(); !timeout.empty()) {
+        connection.SpecificOptions["CallTimeout"] = timeout;
+    }
 }
 
 void TOracleDBLogonOption::LoadFromConnection(const TUniConnection& connection) {

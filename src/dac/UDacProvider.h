@@ -15,12 +15,12 @@
 namespace verrandel {
 
 struct TDacConnectParams {
-    std::string Server;          // host name, or for Oracle a TNS alias or host:port:sid / EZConnect
-    int Port = 0;                // 0: provider default
+    std::string Server;  // host name, or for Oracle a TNS alias or host:port:sid / EZConnect
+    int Port = 0;        // 0: provider default
     std::string Username;
     std::string Password;
-    std::string Database;        // schema (MySQL); unused by Oracle
-    TSpecificOptions Options;    // provider options ("UseUnicode", "Direct", "ConnectMode", ...)
+    std::string Database;      // schema (MySQL); unused by Oracle
+    TSpecificOptions Options;  // provider options ("UseUnicode", "Direct", "ConnectMode", ...)
 };
 
 // An open result set read forward in blocks of the fetch size.
@@ -39,7 +39,7 @@ public:
 class IDacStatement {
 public:
     virtual ~IDacStatement() = default;
-    virtual void Prepare() = 0;                   // may be called again; no-op when prepared
+    virtual void Prepare() = 0;  // may be called again; no-op when prepared
     virtual bool Prepared() const = 0;
     // Binds one value per placeholder occurrence, with the field type to bind as.
     virtual void Bind(const std::vector<const TDacParam*>& occurrences) = 0;
@@ -76,6 +76,9 @@ public:
     virtual ~IDacSession() = default;
     virtual void Close() = 0;
     virtual bool Ping() = 0;
+    // Asks the server to stop the call that is running on this session; the call then fails.
+    // The one operation that may be called from another thread. No-op where unsupported.
+    virtual void Cancel() {}
     virtual std::string ServerVersion() = 0;
     // The provider's placeholder for occurrence n (0-based, counted per name) of a named
     // parameter: "?" for MySQL,
@@ -108,7 +111,7 @@ public:
 class IDacProvider {
 public:
     virtual ~IDacProvider() = default;
-    virtual std::string Name() const = 0;      // "MySQL", "Oracle"
+    virtual std::string Name() const = 0;  // "MySQL", "Oracle"
     virtual std::unique_ptr<IDacSession> Connect(const TDacConnectParams& params) = 0;
 };
 

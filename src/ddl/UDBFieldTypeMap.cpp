@@ -6,6 +6,7 @@
 
 #include "dac/UClassRegistry.h"
 #include "ddl/UDdlLog.h"
+#include "ddl/UDdlSettings.h"
 #include "ddl/UDdlText.h"
 #include "ddl/UNameValueWalk.h"
 #include "metadata/UDBHelper.h"
@@ -45,7 +46,7 @@ std::string MysqlNumberType(std::string_view suffix) {
     const std::string precisionText = Trim(Between(suffix, "(", withScale ? "," : ")"));
     const std::string scaleText = withScale ? Trim(Between(suffix, ",", ")")) : std::string();
     if (precisionText.empty() && scaleText.empty()) {
-        return "decimal(65,30)";
+        return ConfiguredNumberWithoutPrecision();
     }
     const long long precision = precisionText.empty() ? 38 : ParseLength(precisionText);
     const long long scale = scaleText.empty() ? 0 : ToInt64Def(scaleText, 0);
@@ -137,6 +138,9 @@ std::string TDBFieldTypeMap::ConvertType(const std::string& typeText) {
             case TDBFamily::Oracle:
                 if (base == "number" && FDest == TDBFamily::Mysql) {
                     result = MysqlNumberType(suffix);
+                    if (Trim(Between(suffix, "(", ")")).find_first_not_of(", ") == std::string::npos) {
+                        note = " (NUMBER without precision: [TypeMap] NumberWithoutPrecision)";
+                    }
                 } else if (base == "number" && (Contains(suffix, ",0") || suffix == "(,)")) {
                     generic = "bigint";
                     suffix.clear();

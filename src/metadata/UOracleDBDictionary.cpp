@@ -1,5 +1,7 @@
 #include "metadata/UOracleDBDictionary.h"
 
+#include <algorithm>
+
 #include "app/ULog.h"
 #include "platform/UStrUtils.h"
 
@@ -8,7 +10,11 @@ namespace {
 
 const TClassRegistrar<TOracleDBDictionary> registrar("UOracleDBDictionary.TOracleDBDictionary");
 
-// Table and schema conditions: the table always, the schema when given.
+// The schema an unqualified table name means: the session's current schema (the logged-on user
+// unless changed), never the same-named tables of every owner together.
+constexpr const char* kCurrentSchema = "SYS_CONTEXT('USERENV','CURRENT_SCHEMA')";
+
+// Table and schema conditions: the table always, the schema given or else the current one.
 TCatalogStatement WithNames(std::string sql, const std::string& schemaCondition, const std::string& schema,
                             const std::string& table, const std::string& tail) {
     const std::string schemaName = TOracleDBDictionary::CatalogName(schema);
@@ -17,9 +23,17 @@ TCatalogStatement WithNames(std::string sql, const std::string& schemaCondition,
     if (!schemaName.empty()) {
         sql += schemaCondition;
         statement.Params.emplace_back("SCHEMA_NAME", schemaName);
+    } else {
+        sql += ReplaceAll(schemaCondition, ":SCHEMA_NAME", kCurrentSchema);
     }
     statement.Sql = sql + tail;
     return statement;
+}
+
+// Columns of function-based indexes and descending index columns are hidden virtual columns
+// named SYS_NC<digits>$; such an index cannot be rebuilt from column names.
+bool IsHiddenIndexColumn(const std::string& column) {
+    return column.size() > 7 && StartsText("SYS_NC", column) && column.back() == '$';
 }
 
 }  // namespace
@@ -64,10 +78,12 @@ TCatalogStatement TOracleDBDictionary::ColumnsStatement(const std::string& schem
 }
 
 TCatalogStatement TOracleDBDictionary::IndexesStatement(const std::string& schema, const std::string& table) {
-    // Sorted by position so that the columns of an index keep their order.
+    // The indexes of the table's owner's table, whoever owns the index; sorted by position so that
+    // the columns of an index keep their order.
     return WithNames(
-        "SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i "
-        "where c.index_name=i.index_name and c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME ",
+        "SELECT c.column_name, i.index_name, i.uniqueness FROM all_ind_columns c, all_indexes i "
+        "where c.index_owner=i.owner and c.index_name=i.index_name and c.table_owner=i.table_owner "
+        "and c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME ",
         " and i.TABLE_OWNER=:SCHEMA_NAME ", schema, table, " order by i.index_name, c.column_position");
 }
 
@@ -137,8 +153,26 @@ void TOracleDBDictionary::AddColumns(const std::vector<TCatalogRow>& rows, TTabl
 }
 
 void TOracleDBDictionary::AddIndexes(const std::vector<TCatalogRow>& rows, TTableInfo& info) {
+    std::vector<std::string> skipped;
     for (const auto& row : rows) {
         const std::string index = CatalogField(row, "INDEX_NAME");
+        const std::string column = CatalogField(row, "COLUMN_NAME");
+        if (IsHiddenIndexColumn(column) &&
+            std::find(skipped.begin(), skipped.end(), index) == skipped.end()) {
+            skipped.push_back(index);
+            const std::string text = "Index " + index + " of " + info.TableName +
+                                     " is not created: it has a function-based or descending column (" +
+                                     column + ")";
+            // Also in a command-line run's own log: the copy is missing something.
+            TLog::Global().Info(text);
+            TLog::GetLogger("cmdline").Info(text);
+        }
+    }
+    for (const auto& row : rows) {
+        const std::string index = CatalogField(row, "INDEX_NAME");
+        if (std::find(skipped.begin(), skipped.end(), index) != skipped.end()) {
+            continue;
+        }
         info.AppendIndexColumn(index, CatalogField(row, "COLUMN_NAME"));
         info.IndexKinds.SetValue(index,
                                  CatalogField(row, "UNIQUENESS") == "UNIQUE" ? "UNIQUE" : "NON_UNIQUE");

@@ -22,7 +22,8 @@ public:
     // un-quoted ("My""T" -> My"T).
     static std::string CatalogName(const std::string& name);
 
-    // The catalog queries; schema and table are bound as :SCHEMA_NAME and :TABLE_NAME.
+    // The catalog queries; schema and table are bound as :SCHEMA_NAME and :TABLE_NAME. Without a
+    // schema the session's current schema is meant.
     static TCatalogStatement SchemasStatement();
     static TCatalogStatement DefaultSchemaStatement();
     static TCatalogStatement FieldTypesStatement(const std::string& schema, const std::string& table);
@@ -30,7 +31,8 @@ public:
     static TCatalogStatement IndexesStatement(const std::string& schema, const std::string& table);
     static TCatalogStatement PrimaryKeyStatement(const std::string& schema, const std::string& table);
 
-    // What the rows of those queries add to a table's structure.
+    // What the rows of those queries add to a table's structure. An index with a function-based
+    // or descending column (SYS_NC...$) is left out with an info line naming it.
     static void AddColumns(const std::vector<TCatalogRow>& rows, TTableInfo& info);
     static void AddIndexes(const std::vector<TCatalogRow>& rows, TTableInfo& info);
     static void AddPrimaryKey(const std::vector<TCatalogRow>& rows, TTableInfo& info);

@@ -225,6 +225,7 @@ void TUniDBReader::Open() {
     FColumns.clear();
     FScript->SQL = Sql;
     FCounted = false;
+    FSampling = false;
     FScript->Execute();
     if (FFieldNames.empty()) {
         FillFieldNames();
@@ -256,6 +257,7 @@ void TUniDBReader::OpenFirst(int rowLimit) {
     FQuery->UniDirectional = true;
     FColumns.clear();
     FCounted = false;
+    FSampling = true;
     try {
         ExecuteDirect();
     } catch (const EVerrandelError& e) {
@@ -399,6 +401,14 @@ std::string TUniDBReader::ValueText(int index, const TDacFieldView& value) {
 }
 
 std::string TUniDBReader::GetValue(int index) {
+    if (FSampling) {
+        try {
+            return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
+        } catch (const EDatabaseError& e) {
+            TLog::Global().Debug(fmt::format("TUniDBReader.GetValue sample column {}: {}", index, e.what()));
+            return {};
+        }
+    }
     return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
 }
 

@@ -81,6 +81,9 @@ private:
     std::unique_ptr<TDBHelper> FHelper;
     std::vector<TColumnInfo> FColumns;
     bool FCounted = false;  // the rows were counted before the query's rows started streaming
+    // Opened by OpenFirst for a sample: a value the provider cannot give (a date before the year
+    // 1) reads as empty there, and fails its row when the rows are copied.
+    bool FSampling = false;
 };
 
 // Plain decimal text of a number the provider printed, possibly with an exponent ("1.5e-07" ->

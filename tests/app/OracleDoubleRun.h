@@ -8,6 +8,7 @@
 
 #include "RunProgram.h"
 #include "dac/MysqlTestSchema.h"
+#include "platform/UStrUtils.h"
 
 namespace verrandel::test {
 
@@ -43,6 +44,22 @@ inline std::string FixtureText(const std::string& text) {
     return out;
 }
 
+// Bytes as upper-case hexadecimal, as MariaDB's HEX() shows them.
+inline std::string HexText(const std::string& bytes) {
+    std::string out;
+    AppendHex(bytes, out);
+    return out;
+}
+
+// unit repeated until the text has at least bytes bytes.
+inline std::string RepeatText(const std::string& unit, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) {
+        text += unit;
+    }
+    return text;
+}
+
 // config.ini of a run from Oracle into MySQL.
 inline void WriteOracleToMysqlConfig(const std::filesystem::path& home) {
     std::filesystem::create_directories(home / "config" / "Verrandel");
@@ -50,9 +67,11 @@ inline void WriteOracleToMysqlConfig(const std::filesystem::path& home) {
         << "[Databases]\r\nSourceDBType=Oracle\r\nDestDBType=Mysql\r\n";
 }
 
-// Runs the session file home/session into the test server's schema.
+// Runs the session file home/session into the test server's schema. library: the client library
+// the program loads (a file, or a folder laid out like Instant Client).
 inline TRunResult RunOracleToMysql(const std::filesystem::path& home, const std::string& session,
-                                   const std::string& schema) {
+                                   const std::string& schema,
+                                   const std::string& library = VERRANDEL_OCI_DOUBLE) {
     const auto& s = MysqlTestServer();
     return RunProgram(
         kVerrandelBinary,
@@ -61,7 +80,7 @@ inline TRunResult RunOracleToMysql(const std::filesystem::path& home, const std:
          "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User, "mysql_database=" + schema},
         home,
         {"VERRANDEL_MYSQL_PASSWORD=" + s.Password, "VERRANDEL_ORACLE_PASSWORD=tiger",
-         std::string("VERRANDEL_OCI_LIBRARY=") + VERRANDEL_OCI_DOUBLE,
+         "VERRANDEL_OCI_LIBRARY=" + library,
          "VERRANDEL_OCI_DOUBLE_FIXTURE=" + (home / "fixture.txt").string(),
          "VERRANDEL_OCI_DOUBLE_JOURNAL=" + (home / "journal.txt").string()});
 }

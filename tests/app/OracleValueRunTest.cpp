@@ -14,16 +14,6 @@ using namespace verrandel;
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 std::string AllBytes(size_t repeat) {
     std::string bytes;
     for (size_t r = 0; r < repeat; ++r) {
@@ -32,15 +22,6 @@ std::string AllBytes(size_t repeat) {
         }
     }
     return bytes;
-}
-
-// Text past 64 KB with two-, three- and four-byte characters.
-std::string LongText(const std::string& unit, size_t bytes) {
-    std::string text;
-    while (text.size() < bytes) {
-        text += unit;
-    }
-    return text;
 }
 
 struct TOracleColumn {
@@ -106,8 +87,8 @@ struct TValueCase {
 
 TEST_F(OracleValueRunTest, EveryColumnKindArrivesUnchanged) {
     const std::string blob = AllBytes(300);  // 76,800 bytes
-    const std::string clob = LongText("añ€😀 line\n", 70000);
-    const std::string nclob = LongText("𝄞ÿ\t", 70000);
+    const std::string clob = test::RepeatText("añ€😀 line\n", 70000);
+    const std::string nclob = test::RepeatText("𝄞ÿ\t", 70000);
     const std::vector<TValueCase> cases = {
         {{"N10", test::kOraNumber, 22, 10, 0, 0},
          "BIGINT",
@@ -178,14 +159,17 @@ TEST_F(OracleValueRunTest, EveryColumnKindArrivesUnchanged) {
         {{"NV", test::kOraVarchar, 10, 0, 0, test::kOraNational}, "VARCHAR(10)", {{"𝄞 Ω", "𝄞 Ω"}}},
         {{"CL", test::kOraClob, 4000, 0, 0, 0}, "LONGTEXT", {{clob, clob}, {"x", "x"}}},
         {{"NCL", test::kOraClob, 4000, 0, 0, test::kOraNational}, "LONGTEXT", {{nclob, nclob}}},
-        {{"RW", test::kOraRaw, 256, 0, 0, 0}, "VARBINARY(256)", {{AllBytes(1), Hex(AllBytes(1))}}, true},
+        {{"RW", test::kOraRaw, 256, 0, 0, 0},
+         "VARBINARY(256)",
+         {{AllBytes(1), test::HexText(AllBytes(1))}},
+         true},
         // Into a text column a RAW value arrives as its hexadecimal text, as Oracle shows it.
         {{"RW_TEXT", test::kOraRaw, 16, 0, 0, 0},
          "CHAR(32)",
-         {{AllBytes(1).substr(0, 16), Hex(AllBytes(1).substr(0, 16))}}},
+         {{AllBytes(1).substr(0, 16), test::HexText(AllBytes(1).substr(0, 16))}}},
         {{"BL", test::kOraBlob, 4000, 0, 0, 0},
          "LONGBLOB",
-         {{blob, Hex(blob)}, {std::string("\0", 1), "00"}},
+         {{blob, test::HexText(blob)}, {std::string("\0", 1), "00"}},
          true},
     };
     size_t rows = 0;
@@ -410,7 +394,7 @@ TEST_F(OracleValueRunTest, TableCreatedFromTheSourceStructureHoldsEveryValue) {
     }
     // Catalog statements first, then the count, then the rows.
     fixture +=
-        "route\tCURRENT_SCHEMA\tSCHEMA\nroute\tALL_TABLES\tTABLES\nroute\tALL_TAB_COLUMNS\tCOLS\nroute\tuser_"
+        "route\tCURRENT_SCHEMA\tSCHEMA\nroute\tALL_TABLES\tTABLES\nroute\tALL_TAB_COLUMNS\tCOLS\nroute\tall_"
         "ind_columns\tNOIDX\nroute\tall_cons_columns\tNOPK\n"
         "route\tcount(\tCNT\nroute\tNUMS\tNUMS\n";
     const std::string dest = Schema;

@@ -126,7 +126,15 @@ TEST(DBFieldTypeMap, ConvertTypeLogsEachTypeAndSaysWhenTheOffsetIsLost) {
     map.ConvertType("varchar2(30)");
     map.ConvertType("timestamp(6) with time zone");
     map.ConvertType("timestamp(6) with local time zone");
+    map.ConvertType("number(,)");
+    map.ConvertType("number(10,0)");
     const std::string text = log.Text();
+    // A NUMBER without precision names the setting that chose its type.
+    EXPECT_NE(text.find("Oracle number(,) => Mysql decimal(65,30) (NUMBER without precision: [TypeMap] "
+                        "NumberWithoutPrecision)\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Oracle number(10,0) => Mysql bigint\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[info]\tTDBFieldTypeMap.ConvertType: Oracle varchar2(30) => Mysql varchar(30)\r\n"),
               std::string::npos)
         << text;

@@ -38,7 +38,8 @@ TEST(OracleDictionarySql, CatalogStatementsBindNames) {
          "order by COLUMN_ID",
          both},
         {TOracleDBDictionary::FieldTypesStatement(" ", "EMP"),
-         "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  order by COLUMN_ID",
+         "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
+         "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID",
          tableOnly},
         {TOracleDBDictionary::ColumnsStatement("HR", "EMP"),
          "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT FROM "
@@ -46,11 +47,13 @@ TEST(OracleDictionarySql, CatalogStatementsBindNames) {
          both},
         {TOracleDBDictionary::ColumnsStatement("", "EMP"),
          "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT FROM "
-         "ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  order by COLUMN_ID",
+         "ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  "
+         "order by COLUMN_ID",
          tableOnly},
         {TOracleDBDictionary::IndexesStatement("HR", "EMP"),
-         "SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i where "
-         "c.index_name=i.index_name and c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME  and "
+         "SELECT c.column_name, i.index_name, i.uniqueness FROM all_ind_columns c, all_indexes i where "
+         "c.index_owner=i.owner and c.index_name=i.index_name and c.table_owner=i.table_owner and "
+         "c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME  and "
          "i.TABLE_OWNER=:SCHEMA_NAME  order by i.index_name, c.column_position",
          both},
         {TOracleDBDictionary::PrimaryKeyStatement("HR", "EMP"),
@@ -64,7 +67,8 @@ TEST(OracleDictionarySql, CatalogStatementsBindNames) {
          "SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
          "cons.constraint_type = "
          "'P' AND cons.constraint_name = cols.constraint_name AND cons.table_name = cols.table_name AND "
-         "cons.owner = cols.owner AND cons.table_name=:TABLE_NAME order by cols.position",
+         "cons.owner = cols.owner AND cons.table_name=:TABLE_NAME AND "
+         "cons.owner=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') order by cols.position",
          tableOnly},
     };
     for (const auto& c : cases) {
@@ -188,7 +192,8 @@ TEST(MysqlDictionarySql, CatalogStatementsBindNames) {
         {TMysqlDBDictionary::ColumnsStatement("shop", "orders"),
          "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
          "NUMERIC_PRECISION, "
-         "NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:SCHEMA_NAME and "
+         "NUMERIC_SCALE, EXTRA, DATETIME_PRECISION FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+         "TABLE_SCHEMA=:SCHEMA_NAME and "
          "TABLE_NAME "
          "=:TABLE_NAME order by ORDINAL_POSITION"},
         {TMysqlDBDictionary::IndexesStatement("shop", "orders"),
@@ -266,9 +271,9 @@ TEST(MysqlDictionarySql, RowsGiveTypesDefaultsAndKeys) {
         info);
 
     const std::pair<const char*, const char*> types[] = {
-        {"id", "int"},       {"price", "decimal(12,4)"}, {"code", "char(3)"},    {"name", "varchar(50)"},
-        {"kind", "enum(5)"}, {"raw", "varbinary(16)"},   {"body", "mediumtext"}, {"made", "datetime"},
-        {"fixed", "binary(4)"}, {"flags", "set(7)"}, {"bits", "bit(10)"},
+        {"id", "int"},          {"price", "decimal(12,4)"}, {"code", "char(3)"},    {"name", "varchar(50)"},
+        {"kind", "enum(5)"},    {"raw", "varbinary(16)"},   {"body", "mediumtext"}, {"made", "datetime"},
+        {"fixed", "binary(4)"}, {"flags", "set(7)"},        {"bits", "bit(10)"},
     };
     for (const auto& [column, type] : types) {
         EXPECT_EQ(info.FieldTypes.Value(column), type) << column;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/ULog.h"
+#include "app/UMemoryLogAppender.h"
 #include "dac/UUniConnection.h"
 #include "dac/oracle/OciDoubleClient.h"
 #include "metadata/UOracleDBDictionary.h"
@@ -76,7 +78,7 @@ TEST_F(OracleDictionaryOci, TableInfoOfAScriptedTable) {
           {{"ID", "EMP_PK", "UNIQUE"},
            {"NAME", "EMP_NAME_BORN", "NONUNIQUE"},
            {"BORN", "EMP_NAME_BORN", "NONUNIQUE"}},
-          "user_ind_columns");
+          "all_ind_columns");
     Table("PK", {{"COLUMN_NAME", kVarchar}}, {{"ID"}}, "all_constraints");
 
     const auto info = FDictionary->GetTableInfo("hr", "\"Emp\"");
@@ -106,6 +108,55 @@ TEST_F(OracleDictionaryOci, TableInfoOfAScriptedTable) {
     EXPECT_THAT(journal, HasSubstr("BIND :SCHEMA_NAME[0]=hr\n"));
 }
 
+TEST_F(OracleDictionaryOci, IndexesOfAnotherSchemasTableLeaveOutFunctionBasedAndDescendingOnes) {
+    Table("COLS", {{"COLUMN_NAME", kVarchar}, {"DATA_TYPE", kVarchar}, {"CHAR_LENGTH", kNumber}},
+          {{"ID", "NUMBER", "0"}, {"NAME", "VARCHAR2", "30"}, {"BORN", "DATE", "0"}}, "CHAR_LENGTH");
+    // The catalog lists the hidden column of an expression or a descending key as SYS_NC...$.
+    Table("IDX", {{"COLUMN_NAME", kVarchar}, {"INDEX_NAME", kVarchar}, {"UNIQUENESS", kVarchar}},
+          {{"ID", "EMP_PK", "UNIQUE"},
+           {"SYS_NC00004$", "EMP_UPPER_NAME", "NONUNIQUE"},
+           {"NAME", "EMP_NAME_BORN_DESC", "NONUNIQUE"},
+           {"SYS_NC00005$", "EMP_NAME_BORN_DESC", "NONUNIQUE"},
+           {"NAME", "EMP_NAME", "NONUNIQUE"}},
+          "all_ind_columns");
+    Table("PK", {{"COLUMN_NAME", kVarchar}}, {{"ID"}}, "all_constraints");
+    TMemoryLogAppender log(llInfo);
+    TLog::Global().AddAppender(&log);
+    const auto info = FDictionary->GetTableInfo("HR", "EMP");
+    TLog::Global().RemoveAppender(&log);
+    EXPECT_EQ(info->IndexColumns.Text(), "EMP_PK=ID\r\nEMP_NAME=NAME\r\n");
+    EXPECT_EQ(info->IndexKinds.Text(), "EMP_PK=UNIQUE\r\nEMP_NAME=NON_UNIQUE\r\n");
+    std::string lines;
+    for (const std::string& line : log.Lines()) {
+        lines += line + "\n";
+    }
+    EXPECT_THAT(lines, HasSubstr("Index EMP_UPPER_NAME of EMP is not created: it has a function-based or "
+                                 "descending column (SYS_NC00004$)"));
+    EXPECT_THAT(lines, HasSubstr("Index EMP_NAME_BORN_DESC of EMP is not created"));
+    // The indexes of the owner's table, whoever owns them; no schema means the current one.
+    EXPECT_THAT(Double.Journal(), HasSubstr("FROM all_ind_columns c, all_indexes i"));
+    EXPECT_THAT(Double.Journal(), HasSubstr("BIND :SCHEMA_NAME[0]=HR\n"));
+    EXPECT_THAT(TOracleDBDictionary::IndexesStatement("", "EMP").Sql,
+                HasSubstr("i.TABLE_OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')"));
+}
+
+TEST_F(OracleDictionaryOci, RecycleBinTablesAreNotListed) {
+    Table("TABS",
+          {{"TABLE_CATALOG", kVarchar},
+           {"TABLE_SCHEMA", kVarchar},
+           {"TABLE_NAME", kVarchar},
+           {"TABLE_TYPE", kVarchar}},
+          {{"", "HR", "BIN$5PiuADHVEeOYqgMAAB4M4A==$0", "TABLE"}, {"", "HR", "EMP", "TABLE"}}, "ALL_TABLES");
+    TMemoryLogAppender log(llInfo);
+    TLog::Global().AddAppender(&log);
+    EXPECT_EQ(FDictionary->GetTables("HR"), (std::vector<std::string>{"EMP"}));
+    TLog::Global().RemoveAppender(&log);
+    EXPECT_THAT(Double.Journal(),
+                HasSubstr("FROM ALL_TABLES WHERE DROPPED = 'NO' AND OWNER = :TABLE_SCHEMA"));
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_THAT(log.Lines().back(), HasSubstr("HR.BIN$5PiuADHVEeOYqgMAAB4M4A==$0 is in the recycle bin"));
+}
+
 TEST_F(OracleDictionaryOci, SchemasDefaultSchemaAndQuotedNames) {
     Table("USERS", {{"USERNAME", kVarchar}}, {{"HR"}, {"PUBLIC"}}, "sys.all_users");
     Table("CUR", {{"CURRENT_SCHEMA", kVarchar}}, {{"SCOTT"}}, "USERENV");
@@ -113,7 +164,7 @@ TEST_F(OracleDictionaryOci, SchemasDefaultSchemaAndQuotedNames) {
           "COLUMN_NAME,DATA_TYPE");
     EXPECT_EQ(FDictionary->GetSchemas(), (std::vector<std::string>{"HR", "PUBLIC"}));
     EXPECT_EQ(FDictionary->GetDefaultSchema(), "SCOTT");
-    EXPECT_EQ(FDictionary->GetDBFieldTypes("", "O'Brien' or '1'='1").Text(), "X=VARCHAR2\r\n");
+    EXPECT_EQ(FDictionary->GetDBFieldTypes("HR", "O'Brien' or '1'='1").Text(), "X=VARCHAR2\r\n");
     EXPECT_THAT(Double.Journal(), HasSubstr("BIND :TABLE_NAME[0]=O'Brien' or '1'='1\n"));
 
     // No catalog table answers: the default schema is empty, the field names an empty list.

@@ -160,7 +160,7 @@ TEST_F(OracleDictionary, TableInfoOfAScriptedTable) {
              {"PIC", "BLOB", "0", std::nullopt, std::nullopt, "Y", std::nullopt},
              {"GUID", "RAW", "0", std::nullopt, std::nullopt, "Y", std::nullopt},
          }},
-        {"user_ind_columns",
+        {"all_ind_columns",
          {"COLUMN_NAME", "INDEX_NAME", "UNIQUENESS"},
          {{"ID", "EMP_PK", "UNIQUE"},
           {"NAME", "EMP_NAME_BORN", "NONUNIQUE"},
@@ -211,9 +211,9 @@ TEST_F(OracleDictionary, QuotedNamesAreBoundAsGiven) {
     const auto types = FDictionary.GetDBFieldTypes("", "O'Brien' or '1'='1");
     EXPECT_EQ(types.Value("X"), "VARCHAR2");
     ASSERT_EQ(FScript.Sent.size(), 1u);
-    EXPECT_EQ(
-        FScript.Sent[0].first,
-        "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  order by COLUMN_ID");
+    EXPECT_EQ(FScript.Sent[0].first,
+              "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
+              "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID");
     EXPECT_EQ(FScript.Sent[0].second, (std::vector<std::string>{"O'Brien' or '1'='1"}));
 }
 

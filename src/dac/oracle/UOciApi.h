@@ -89,6 +89,7 @@ inline constexpr ub4 OCI_ATTR_SERVER_STATUS = 143;            // server, ub4
 inline constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;             // stmt, ub4
 inline constexpr ub4 OCI_ATTR_CURRENT_SCHEMA = 224;           // session, text
 inline constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;                // param, ub2
+inline constexpr ub4 OCI_ATTR_CALL_TIMEOUT = 531;             // svcctx, ub4 milliseconds
 inline constexpr ub4 OCI_ATTR_LOBPREFETCH_SIZE = 439;         // define, ub4
 inline constexpr ub4 OCI_ATTR_LOBPREFETCH_LENGTH = 440;       // define, boolean
 inline constexpr ub4 OCI_ATTR_UB8_ROW_COUNT = 457;            // stmt, ub8
@@ -173,6 +174,9 @@ using FnLobGetLength2 = sword (*)(OCISvcCtx*, OCIError*, OCILobLocator*, ub8*);
 using FnLobFileOpen = sword (*)(OCISvcCtx*, OCIError*, OCILobLocator*, ub1);
 using FnLobFileClose = sword (*)(OCISvcCtx*, OCIError*, OCILobLocator*);
 using FnClientVersion = void (*)(sword*, sword*, sword*, sword*, sword*);
+using FnLobIsTemporary = sword (*)(OCIEnv*, OCIError*, OCILobLocator*, boolean*);
+using FnLobFreeTemporary = sword (*)(OCISvcCtx*, OCIError*, OCILobLocator*);
+using FnBreak = sword (*)(void*, OCIError*);
 }
 
 }  // namespace verrandel::oci

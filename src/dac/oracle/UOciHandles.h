@@ -50,8 +50,14 @@ private:
     OCIEnv* FEnv = nullptr;
 };
 
-// The text of the first error record of a handle: "ORA-nnnnn: message" without trailing blanks.
-std::string OciErrorText(const TOciLibrary& lib, void* handle, ub4 handleType, sb4* code = nullptr);
+// The texts of every error record of a handle ("ORA-nnnnn: message", one a line, without trailing
+// blanks); code receives the first record's number. deadCode, when given, receives the first
+// record number that means the connection is gone (0 when none does).
+std::string OciErrorText(const TOciLibrary& lib, void* handle, ub4 handleType, sb4* code = nullptr,
+                         sb4* deadCode = nullptr);
+// Error numbers after which the session cannot be used again: the server or the network is gone,
+// the session was killed, or a call time-out interrupted the exchange.
+bool IsConnectionLostCode(sb4 code);
 
 // Handles shared by a session and its statements. Statements keep it alive; Open is false after
 // the session ended.
@@ -65,14 +71,19 @@ struct TOciConnection {
     bool LoggedOn = false;
     bool InTransaction = false;
     bool UseUnicode = false;
+    // The connection is gone (lost network, killed session, call time-out): nothing more is sent.
+    bool Dead = false;
+    ub4 CallTimeoutMs = 0;
 
     const TOciLibrary& Lib() const { return Environment->Lib(); }
     OCIError* Err() const { return Error.As<OCIError>(); }
     OCISvcCtx* Svc() const { return Service.As<OCISvcCtx>(); }
     OCIEnv* Env() const { return Environment->Env(); }
-    // Throws EDatabaseError with the error record's text unless status is a success.
-    void Check(sword status, const char* call) const;
-    // Throws EDatabaseError "Oracle session is closed" when the session has ended.
+    // Throws EDatabaseError with every error record's text unless status is a success. An error
+    // that means the connection is gone marks the connection dead and says so in the text.
+    void Check(sword status, const char* call);
+    // Throws EDatabaseError "Oracle session is closed" when the session has ended, or the
+    // connection-lost text when it is dead.
     void RequireOpen() const;
 };
 

@@ -39,6 +39,43 @@ bool Resolve(void* handle, const char* name, Fn& target, std::string& missing) {
     return target != nullptr;
 }
 
+// Libraries of an Instant Client folder that libclntsh.so needs, in the order they depend on each
+// other (libnnz needs libclntshcore). Loaded first by their full paths with global symbols, so
+// that the client's own dependencies are found without LD_LIBRARY_PATH.
+const char* const kSiblingPrefixes[] = {"libclntshcore.so", "libnnz", "libons.so", "libmql1.so",
+                                        "libipc1.so"};
+
+void LoadSiblings(const std::string& clientPath) {
+    const std::filesystem::path folder = std::filesystem::path(clientPath).parent_path();
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const char* prefix : kSiblingPrefixes) {
+        for (const std::string& file : files) {
+            if (file.starts_with(prefix) && file.find(".so") != std::string::npos) {
+                // Never closed, like the client itself. A sibling that does not load leaves its
+                // name in the client's own load error.
+                dlopen((folder / file).string().c_str(), RTLD_NOW | RTLD_GLOBAL);
+            }
+        }
+    }
+}
+
+// The library named in a loader message "libX.so.1: cannot open shared object file: ...".
+std::string MissingDependency(const std::string& loaderText, const std::string& path) {
+    const size_t end = loaderText.find(": cannot open shared object file");
+    if (end == std::string::npos) {
+        return {};
+    }
+    const size_t begin = loaderText.rfind(": ", end == 0 ? 0 : end - 1);
+    const std::string name = loaderText.substr(begin == std::string::npos ? 0 : begin + 2,
+                                               end - (begin == std::string::npos ? 0 : begin + 2));
+    return name == path ? std::string() : name;
+}
+
 }  // namespace
 
 std::vector<TOciLoadCandidate> OciLoadPlan(const TEnvLookup& env,
@@ -100,12 +137,22 @@ std::unique_ptr<TOciLibrary> TOciLibrary::Load(const std::vector<TOciLoadCandida
                 continue;
             }
         }
+        if (candidate.Path.find('/') != std::string::npos) {
+            LoadSiblings(candidate.Path);
+        }
         dlerror();
         void* handle = dlopen(candidate.Path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* why = dlerror();
-            tried +=
-                fmt::format("\n  {} ({}): {}", candidate.Path, candidate.Origin, why ? why : "not loaded");
+            const std::string text = why ? why : "not loaded";
+            tried += fmt::format("\n  {} ({}): {}", candidate.Path, candidate.Origin, text);
+            if (const std::string missing = MissingDependency(text, candidate.Path); !missing.empty()) {
+                tried += fmt::format(
+                    "\n    The client needs {}, which is neither in its folder nor on the library search "
+                    "path: install it (libaio comes with the distribution), or add its folder to "
+                    "LD_LIBRARY_PATH or register it with ldconfig.",
+                    missing);
+            }
             continue;
         }
         std::unique_ptr<TOciLibrary> lib(new TOciLibrary());
@@ -140,6 +187,9 @@ std::unique_ptr<TOciLibrary> TOciLibrary::Load(const std::vector<TOciLoadCandida
         Resolve(handle, "OCILobGetLength2", lib->LobGetLength2, missing);
         Resolve(handle, "OCILobFileOpen", lib->LobFileOpen, missing);
         Resolve(handle, "OCILobFileClose", lib->LobFileClose, missing);
+        Resolve(handle, "OCILobIsTemporary", lib->LobIsTemporary, missing);
+        Resolve(handle, "OCILobFreeTemporary", lib->LobFreeTemporary, missing);
+        Resolve(handle, "OCIBreak", lib->Break, missing);
         if (!missing.empty()) {
             tried +=
                 fmt::format("\n  {} ({}): not an Oracle client library of release 19 or later (missing {})",

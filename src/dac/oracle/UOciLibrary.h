@@ -33,8 +33,11 @@ std::vector<std::string> DefaultInstantClientFolders();
 // the process ends.
 class TOciLibrary {
 public:
-    // Loads the first candidate that opens and exports the entry points the provider uses.
-    // Throws EDatabaseError naming every attempt and how to install Instant Client.
+    // Loads the first candidate that opens and exports the entry points the provider uses. A
+    // candidate given by its path has the libraries of its folder that it depends on
+    // (libclntshcore, libnnz, ...) loaded first by their paths with global symbols, as Instant
+    // Client needs. Throws EDatabaseError naming every attempt, a dependency the loader could
+    // not find, and how to install Instant Client.
     static std::unique_ptr<TOciLibrary> Load(const std::vector<TOciLoadCandidate>& plan);
 
     std::string Path;  // the file that was loaded
@@ -67,13 +70,17 @@ public:
     FnLobGetLength2 LobGetLength2 = nullptr;
     FnLobFileOpen LobFileOpen = nullptr;
     FnLobFileClose LobFileClose = nullptr;
+    FnLobIsTemporary LobIsTemporary = nullptr;
+    FnLobFreeTemporary LobFreeTemporary = nullptr;
+    FnBreak Break = nullptr;
 
 private:
     TOciLibrary() = default;
 };
 
-// The process-wide library, loaded on first use with the default plan. When loading fails the
-// error is thrown and the next call tries again (the user may have installed the client).
+// The process-wide library, loaded on first use (the first Oracle logon) with the default plan.
+// When loading fails the error is thrown and the next logon tries again, with the environment as
+// it is then: a client installed while the program runs is found without a restart.
 const TOciLibrary& OciLibrary();
 
 }  // namespace verrandel::oci

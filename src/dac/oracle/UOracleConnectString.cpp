@@ -28,9 +28,22 @@ void CheckDescriptorPart(const std::string& part, const std::string& server) {
     }
 }
 
+std::string ConnectString(const std::string& server, int port, const char* nameKey);
+
 }  // namespace
 
 std::string OracleConnectString(const std::string& server, int port) {
+    return ConnectString(server, port, "SID");
+}
+
+std::string OracleServiceConnectString(const std::string& server, int port) {
+    const std::string descriptor = ConnectString(server, port, "SERVICE_NAME");
+    return descriptor.starts_with("(DESCRIPTION=") && descriptor != Trim(server) ? descriptor : std::string();
+}
+
+namespace {
+
+std::string ConnectString(const std::string& server, int port, const char* nameKey) {
     const std::string text = Trim(server);
     if (text.empty() || text.front() == '(' || text.find('/') != std::string::npos) {
         return text;
@@ -63,9 +76,11 @@ std::string OracleConnectString(const std::string& server, int port) {
     CheckDescriptorPart(host, server);
     CheckDescriptorPart(portText, server);
     CheckDescriptorPart(sid, server);
-    return fmt::format("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST={})(PORT={}))(CONNECT_DATA=(SID={})))",
-                       host, portText, sid);
+    return fmt::format("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST={})(PORT={}))(CONNECT_DATA=({}={})))", host,
+                       portText, nameKey, sid);
 }
+
+}  // namespace
 
 std::vector<std::string> SplitOracleServerText(const std::string& text) {
     std::vector<std::string> parts(1);

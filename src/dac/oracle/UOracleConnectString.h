@@ -14,6 +14,10 @@ namespace verrandel {
 // "=" inside a SID part.
 std::string OracleConnectString(const std::string& server, int port = 0);
 
+// For a "host:port:SID" server text, the descriptor that names the same text as a service name
+// (a pluggable database is known to the listener only by its service); "" for other texts.
+std::string OracleServiceConnectString(const std::string& server, int port = 0);
+
 // The text split at every ":" outside square brackets (an IPv6 host is written in brackets), so
 // "[::1]:1521:ORCL" gives "[::1]", "1521" and "ORCL".
 std::vector<std::string> SplitOracleServerText(const std::string& text);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/ULog.h"
 #include "dac/oracle/UOciHandles.h"
 #include "dac/oracle/UOracleConnectString.h"
 #include "dac/oracle/UOracleStatement.h"
@@ -18,13 +19,22 @@ using namespace oci;
 namespace {
 
 // Every value arrives in one text form whatever the server's national settings are.
+// Years carry their sign (SYYYY: a blank in our era, "-" before it), so that a date before the
+// year 1 is never read as the same year after Christ.
 constexpr const char* kSessionSetup =
-    "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS' "
-    "NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9' "
-    "NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM' "
+    "ALTER SESSION SET NLS_DATE_FORMAT = 'SYYYY-MM-DD HH24:MI:SS' "
+    "NLS_TIMESTAMP_FORMAT = 'SYYYY-MM-DD HH24:MI:SS.FF9' "
+    "NLS_TIMESTAMP_TZ_FORMAT = 'SYYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM' "
     "NLS_NUMERIC_CHARACTERS = '.,'";
 
 constexpr size_t kLoadBatchRows = 1000;
+
+// What the user should know about a logon or a listing: in the program's log and, during a
+// command-line run, in the run's own log.
+void Notice(const std::string& text) {
+    TLog::Global().Info(text);
+    TLog::GetLogger("cmdline").Info(text);
+}
 
 std::string Option(const TSpecificOptions& options, const char* name) {
     auto it = options.find(name);
@@ -85,6 +95,7 @@ public:
 
     void Close() override;
     bool Ping() override;
+    void Cancel() override;
     std::string ServerVersion() override;
     std::string Placeholder(const std::string& name, size_t) const override { return ":" + name; }
     std::unique_ptr<IDacStatement> CreateStatement(const std::string& sql) override {
@@ -112,6 +123,9 @@ public:
 
 private:
     OCIServer* Srv() const { return FConn->Server.As<OCIServer>(); }
+    // Attaches to the server text; "host:port:SID" is tried as a SID and, when the listener knows
+    // no such SID (ORA-12505), as a service name. The log says which form connected.
+    void Attach(const TDacConnectParams& params);
     std::shared_ptr<TOciConnection> FConn;
 };
 
@@ -131,11 +145,7 @@ void TOracleSession::Open(const TDacConnectParams& params) {
     c.UseUnicode = OptionIsTrue(Option(params.Options, "UseUnicode"));
     c.Error = AllocHandle(c, OCI_HTYPE_ERROR);
     c.Server = AllocHandle(c, OCI_HTYPE_SERVER);
-    const std::string dblink = OracleConnectString(params.Server, params.Port);
-    c.Check(lib.ServerAttach(Srv(), c.Err(), reinterpret_cast<const OraText*>(dblink.data()),
-                             sb4(dblink.size()), OCI_DEFAULT),
-            "OCIServerAttach");
-    c.Attached = true;
+    Attach(params);
     c.Service = AllocHandle(c, OCI_HTYPE_SVCCTX);
     c.Check(lib.AttrSet(c.Svc(), OCI_HTYPE_SVCCTX, Srv(), 0, OCI_ATTR_SERVER, c.Err()), "OCIAttrSet");
     c.Session = AllocHandle(c, OCI_HTYPE_SESSION);
@@ -155,11 +165,69 @@ void TOracleSession::Open(const TDacConnectParams& params) {
                              SessionMode(Option(params.Options, "ConnectMode"))),
             "OCISessionBegin");
     c.LoggedOn = true;
+    // A call that waits longer than this fails (ORA-03156) instead of blocking the run for good.
+    const long timeoutSeconds = std::strtol(Option(params.Options, "CallTimeout").c_str(), nullptr, 10);
+    if (timeoutSeconds > 0) {
+        c.CallTimeoutMs = ub4(std::min<long>(timeoutSeconds, 4000000L) * 1000);
+        c.Check(lib.AttrSet(c.Svc(), OCI_HTYPE_SVCCTX, &c.CallTimeoutMs, 0, OCI_ATTR_CALL_TIMEOUT, c.Err()),
+                "OCIAttrSet");
+    }
     ExecuteDirect(kSessionSetup);
+}
+
+void TOracleSession::Attach(const TDacConnectParams& params) {
+    TOciConnection& c = *FConn;
+    const TOciLibrary& lib = c.Lib();
+    auto attach = [&](const std::string& dblink) {
+        return lib.ServerAttach(Srv(), c.Err(), reinterpret_cast<const OraText*>(dblink.data()),
+                                sb4(dblink.size()), OCI_DEFAULT);
+    };
+    const std::string dblink = OracleConnectString(params.Server, params.Port);
+    const std::string asService = OracleServiceConnectString(params.Server, params.Port);
+    const sword rc = attach(dblink);
+    if (rc != OCI_SUCCESS && rc != OCI_SUCCESS_WITH_INFO && !asService.empty()) {
+        sb4 code = 0;
+        const std::string sidError = OciErrorText(lib, c.Err(), OCI_HTYPE_ERROR, &code);
+        if (code == 12505) {
+            const sword second = attach(asService);
+            if (second != OCI_SUCCESS && second != OCI_SUCCESS_WITH_INFO) {
+                const std::string serviceError = OciErrorText(lib, c.Err(), OCI_HTYPE_ERROR);
+                throw EDatabaseError(fmt::format("{}\n(as a SID: {})\n(as a service name: {})", params.Server,
+                                                 sidError, serviceError));
+            }
+            Notice(
+                fmt::format("Oracle: connected to {} with {} as a service name (the listener "
+                            "knows no SID of that name)",
+                            params.Server, SplitOracleServerText(params.Server).back()));
+            c.Attached = true;
+            return;
+        }
+    }
+    c.Check(rc, "OCIServerAttach");
+    if (!asService.empty()) {
+        Notice(fmt::format("Oracle: connected to {} with {} as a SID", params.Server,
+                           SplitOracleServerText(params.Server).back()));
+    }
+    c.Attached = true;
+}
+
+void TOracleSession::Cancel() {
+    if (FConn->LoggedOn && !FConn->Dead) {
+        // An error handle of its own: the one of the session belongs to the call being stopped.
+        TOciHandle error = AllocHandle(*FConn, OCI_HTYPE_ERROR);
+        FConn->Lib().Break(FConn->Svc(), error.As<OCIError>());
+    }
 }
 
 void TOracleSession::Close() {
     TOciConnection& c = *FConn;
+    if (c.Dead) {
+        // Nothing is sent to a server that is gone: a call could wait for the network time-out.
+        c.LoggedOn = false;
+        c.Attached = false;
+        c.InTransaction = false;
+        return;
+    }
     if (c.LoggedOn) {
         // Ending a session commits what is open; what was not committed is undone first.
         c.LoggedOn = false;
@@ -176,7 +244,7 @@ void TOracleSession::Close() {
 }
 
 bool TOracleSession::Ping() {
-    if (!FConn->LoggedOn) {
+    if (!FConn->LoggedOn || FConn->Dead) {
         return false;
     }
     return FConn->Lib().Ping(FConn->Svc(), FConn->Err(), OCI_DEFAULT) == OCI_SUCCESS;
@@ -296,11 +364,18 @@ std::vector<TSpecificOptions> TOracleSession::MetaData(const std::string& kind,
     }
     statement.BindSources(std::move(sources));
     auto result = statement.Open(500);
+    const bool tables = LowerCase(kind) == "tables";
     while (result->Fetch()) {
         TSpecificOptions row;
         for (size_t i = 0; i < query.Columns.size() && i < result->Columns().size(); ++i) {
             const TDacFieldView v = result->Value(i);
             row[query.Columns[i]] = v.IsNull ? std::string() : std::string(v.Data);
+        }
+        // Dropped tables wait in the recycle bin under system names until purged.
+        if (tables && row["TABLE_NAME"].starts_with("BIN$")) {
+            Notice(fmt::format("Oracle: {}.{} is in the recycle bin and is not listed", row["TABLE_SCHEMA"],
+                               row["TABLE_NAME"]));
+            continue;
         }
         rows.push_back(std::move(row));
     }
@@ -322,7 +397,10 @@ TOracleMetaDataQuery OracleMetaDataQuery(const std::string& kind, const TSpecifi
     auto restrict = [&](const char* name, const char* column) {
         const std::string value = Option(restrictions, name);
         if (value.empty()) {
-            return std::string();
+            // Without a schema the session's current schema is meant, not every owner's tables.
+            return std::string(name) == "TABLE_SCHEMA"
+                       ? fmt::format(" AND {} = SYS_CONTEXT('USERENV','CURRENT_SCHEMA')", column)
+                       : std::string();
         }
         q.Binds.emplace_back(name, value);
         return fmt::format(" AND {} = :{}", column, name);
@@ -340,7 +418,7 @@ TOracleMetaDataQuery OracleMetaDataQuery(const std::string& kind, const TSpecifi
         if (type.empty() || type == "table") {
             parts.push_back(
                 "SELECT NULL TABLE_CATALOG, OWNER TABLE_SCHEMA, TABLE_NAME, 'TABLE' TABLE_TYPE "
-                "FROM ALL_TABLES WHERE 1=1" +
+                "FROM ALL_TABLES WHERE DROPPED = 'NO'" +
                 schema + (table.empty() ? "" : " AND TABLE_NAME = :TABLE_NAME"));
         }
         if (type.empty() || type == "view") {
@@ -360,7 +438,8 @@ TOracleMetaDataQuery OracleMetaDataQuery(const std::string& kind, const TSpecifi
                      "DATA_LENGTH",  "DATA_PRECISION", "DATA_SCALE",  "NULLABLE",        "DEFAULT_VALUE"};
         q.Sql =
             "SELECT OWNER TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, COLUMN_ID COLUMN_POSITION, DATA_TYPE, "
-            "DATA_LENGTH, DATA_PRECISION, DATA_SCALE, DECODE(NULLABLE, 'N', 0, 1) NULLABLE, "
+            "DECODE(CHAR_LENGTH, 0, DATA_LENGTH, CHAR_LENGTH) DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
+            "DECODE(NULLABLE, 'N', 0, 1) NULLABLE, "
             "DATA_DEFAULT DEFAULT_VALUE FROM ALL_TAB_COLUMNS WHERE 1=1" +
             restrict("TABLE_SCHEMA", "OWNER") + restrict("TABLE_NAME", "TABLE_NAME") +
             " ORDER BY OWNER, TABLE_NAME, COLUMN_ID";

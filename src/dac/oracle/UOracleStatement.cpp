@@ -60,6 +60,16 @@ std::string BinaryFloatText(double value, bool singlePrecision) {
     return singlePrecision ? fmt::format("{}", static_cast<float>(value)) : fmt::format("{}", value);
 }
 
+// UTF-16 code units of UTF-8 text: four-byte characters take two.
+ub8 Utf16Units(std::string_view text) {
+    ub8 units = 0;
+    for (unsigned char c : text) {
+        units += (c & 0xC0) != 0x80 ? 1 : 0;
+        units += c >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
 bool IsTextType(TFieldType t) {
     return t == TFieldType::ftMemo || t == TFieldType::ftOraClob || t == TFieldType::ftWideMemo ||
            t == TFieldType::ftFmtMemo;
@@ -126,7 +136,7 @@ T ParamValue(const TOciLibrary& lib, OCIParam* param, ub4 attr, OCIError* err) {
     return value;
 }
 
-TDescribed Describe(const TOciConnection& c, OCIStmt* stmt, ub4 position) {
+TDescribed Describe(TOciConnection& c, OCIStmt* stmt, ub4 position) {
     const TOciLibrary& lib = c.Lib();
     void* raw = nullptr;
     c.Check(lib.ParamGet(stmt, OCI_HTYPE_STMT, c.Err(), &raw, position), "OCIParamGet");
@@ -305,6 +315,7 @@ TDescribed Describe(const TOciConnection& c, OCIStmt* stmt, ub4 position) {
 class TOracleResult : public IDacResult {
 public:
     TOracleResult(std::shared_ptr<TOciStatementHandle> handle, int fetchRows);
+    ~TOracleResult() override;
 
     const std::vector<TDacColumn>& Columns() const override { return FColumns; }
     bool Fetch() override;
@@ -323,9 +334,13 @@ private:
 
     void FetchBatch();
     std::string ReadLob(const TDefine& d, size_t row) const;
+    // Frees the temporary LOBs (TO_CLOB, concatenations) of a row once it has been read: the
+    // server keeps them until the session ends otherwise.
+    void FreeTemporaryLobs(size_t row);
+    bool FHasLobs = false;
 
     std::shared_ptr<TOciStatementHandle> FHandle;
-    const TOciConnection& FConn;
+    TOciConnection& FConn;
     std::vector<TDacColumn> FColumns;
     std::vector<TDefine> FDefines;
     ub4 FRowsPerFetch = 1;
@@ -365,6 +380,7 @@ TOracleResult::TOracleResult(std::shared_ptr<TOciStatementHandle> handle, int fe
         const bool lob = d.Info.Kind == TColumnKind::Clob || d.Info.Kind == TColumnKind::Blob ||
                          d.Info.Kind == TColumnKind::Bfile;
         if (lob) {
+            FHasLobs = FHasLobs || d.Info.Kind != TColumnKind::Bfile;
             const ub4 type = d.Info.Kind == TColumnKind::Bfile ? OCI_DTYPE_FILE : OCI_DTYPE_LOB;
             for (size_t r = 0; r < rows; ++r) {
                 void* locator = nullptr;
@@ -421,8 +437,40 @@ void TOracleResult::FetchBatch() {
     }
 }
 
+TOracleResult::~TOracleResult() {
+    try {
+        for (size_t row = FRow; row < FRowsInBatch; ++row) {
+            FreeTemporaryLobs(row);
+        }
+    } catch (const EDatabaseError&) {
+        // A lost connection took the temporary LOBs with it.
+    }
+}
+
+void TOracleResult::FreeTemporaryLobs(size_t row) {
+    if (!FHasLobs || FConn.Dead || !FConn.LoggedOn || row >= FRowsInBatch) {
+        return;
+    }
+    const TOciLibrary& lib = FConn.Lib();
+    for (const TDefine& d : FDefines) {
+        if ((d.Info.Kind != TColumnKind::Clob && d.Info.Kind != TColumnKind::Blob) ||
+            d.Ind[row] == OCI_IND_NULL) {
+            continue;
+        }
+        auto* locator = static_cast<OCILobLocator*>(d.LocatorPtrs[row]);
+        boolean temporary = 0;
+        FConn.Check(lib.LobIsTemporary(FConn.Env(), FConn.Err(), locator, &temporary), "OCILobIsTemporary");
+        if (temporary) {
+            FConn.Check(lib.LobFreeTemporary(FConn.Svc(), FConn.Err(), locator), "OCILobFreeTemporary");
+        }
+    }
+}
+
 bool TOracleResult::Fetch() {
     std::fill(FCached.begin(), FCached.end(), false);
+    if (FStarted) {
+        FreeTemporaryLobs(FRow);
+    }
     if (FStarted && FRow + 1 < FRowsInBatch) {
         ++FRow;
         return true;
@@ -460,35 +508,39 @@ std::string TOracleResult::ReadLob(const TDefine& d, size_t row) const {
     } closer{FConn, locator, file};
     ub8 length = 0;
     FConn.Check(lib.LobGetLength2(FConn.Svc(), FConn.Err(), locator, &length), "OCILobGetLength2");
+    // Lengths, offsets and amounts count bytes for BLOB and BFILE, and for CLOB and NCLOB UTF-16
+    // code units (a character outside the Basic Multilingual Plane counts 2), whatever the
+    // client character set. Each read says how much it delivered; the next one starts there.
+    constexpr ub8 kChunkUnits = 1u << 20;
     std::string out;
+    std::vector<char> buffer;
     ub8 offset = 1;
-    ub8 remaining = length;
-    while (remaining > 0) {
-        const ub8 capacity = chars ? remaining * 4 : remaining;
-        ub8 byteAmount = chars ? 0 : remaining;
-        ub8 charAmount = chars ? remaining : 0;
-        const size_t old = out.size();
-        out.resize(old + size_t(capacity));
+    while (offset <= length) {
+        const ub8 amount = std::min(kChunkUnits, length - offset + 1);
+        // A UTF-16 code unit becomes at most 3 UTF-8 bytes, a surrogate pair 4: 4 per unit holds
+        // any text.
+        const ub8 capacity = chars ? amount * 4 : amount;
+        buffer.resize(size_t(capacity));
+        ub8 byteAmount = chars ? 0 : amount;
+        ub8 charAmount = chars ? amount : 0;
         const sword rc = lib.LobRead2(FConn.Svc(), FConn.Err(), locator, &byteAmount, &charAmount, offset,
-                                      out.data() + old, capacity, OCI_ONE_PIECE, nullptr, nullptr,
+                                      buffer.data(), capacity, OCI_ONE_PIECE, nullptr, nullptr,
                                       chars ? OCI_AL32UTF8 : 0, chars ? d.Info.CharsetForm : 0);
-        if (rc != OCI_NEED_DATA) {
+        if (rc == OCI_NEED_DATA) {
+            byteAmount = 0;
+        } else {
             FConn.Check(rc, "OCILobRead2");
         }
         byteAmount = std::min(byteAmount, capacity);
-        out.resize(old + size_t(byteAmount));
-        ub8 got = byteAmount;
-        if (chars) {
-            got = 0;
-            for (size_t i = old; i < out.size(); ++i) {
-                got += (static_cast<unsigned char>(out[i]) & 0xC0) != 0x80 ? 1 : 0;
-            }
-        }
-        if (got == 0) {
+        if (byteAmount == 0) {
             break;
         }
-        offset += got;
-        remaining -= std::min(got, remaining);
+        out.append(buffer.data(), size_t(byteAmount));
+        ub8 advanced = byteAmount;
+        if (chars) {
+            advanced = charAmount > 0 ? charAmount : Utf16Units(std::string_view(buffer.data(), byteAmount));
+        }
+        offset += advanced;
     }
     return out;
 }
@@ -546,6 +598,15 @@ TDacFieldView TOracleResult::Value(size_t column) const {
     }
     if (d.Info.Kind == TColumnKind::Date || d.Info.Kind == TColumnKind::Timestamp ||
         d.Info.Kind == TColumnKind::TimestampTz) {
+        // The year comes with its sign: a blank for dates of our era, "-" before it.
+        if (view.Data.starts_with("-")) {
+            throw EDatabaseError(
+                fmt::format("Column {}: the date {} BC lies before the year 1; MySQL cannot hold it",
+                            d.Info.Column.Name, view.Data.substr(1)));
+        }
+        if (view.Data.starts_with(" ")) {
+            view.Data.remove_prefix(1);
+        }
         if (!ParseOracleDateTimeText(view.Data, view.DateTime)) {
             throw EDatabaseError(
                 fmt::format("Column {}: unexpected date text \"{}\"", d.Info.Column.Name, view.Data));
@@ -716,7 +777,7 @@ int64_t TOracleStatement::ExecuteArray(size_t rows) {
         try {
             if (transaction) {
                 TOracleStatement(FConnection, "ROLLBACK TO SAVEPOINT VERRANDEL_ARRAY").Run(1);
-            } else if (FConnection->LoggedOn) {
+            } else if (FConnection->LoggedOn && !FConnection->Dead) {
                 FConnection->Lib().TransRollback(FConnection->Svc(), FConnection->Err(), OCI_DEFAULT);
             }
         } catch (const EDatabaseError&) {

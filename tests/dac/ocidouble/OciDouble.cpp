@@ -90,11 +90,11 @@ sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* b
     if (Live().count(h) == 0 || h->Type != type) {
         return OCI_INVALID_HANDLE;
     }
-    if (recordno != 1 || h->ErrorCode == 0) {
+    if (recordno == 0 || recordno > h->Records.size()) {
         return OCI_NO_DATA;
     }
-    *errcodep = h->ErrorCode;
-    std::snprintf(reinterpret_cast<char*>(bufp), bufsiz, "%s", h->ErrorText.c_str());
+    *errcodep = h->Records[recordno - 1].Code;
+    std::snprintf(reinterpret_cast<char*>(bufp), bufsiz, "%s", h->Records[recordno - 1].Text.c_str());
     return OCI_SUCCESS;
 }
 
@@ -107,6 +107,11 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
         if (attrtype == OCI_ATTR_SESSION) {
             svc->Session = As<TSession>(attributep, OCI_HTYPE_SESSION);
             return svc->Session ? OCI_SUCCESS : OCI_INVALID_HANDLE;
+        }
+        if (attrtype == OCI_ATTR_CALL_TIMEOUT) {
+            svc->CallTimeoutMs = *static_cast<ub4*>(attributep);
+            Log("CALL TIMEOUT " + std::to_string(svc->CallTimeoutMs));
+            return OCI_SUCCESS;
         }
     } else if (auto* ses = As<TSession>(trgthndlp, OCI_HTYPE_SESSION);
                ses && trghndltyp == OCI_HTYPE_SESSION) {
@@ -163,6 +168,13 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         switch (attrtype) {
             case OCI_ATTR_DATA_SIZE: {
                 int size = c.Size;
+                // Character columns: bytes, as many as the size in characters can take in the
+                // database character set (AL32UTF8: 4, the national AL16UTF16: 2), at most the
+                // type's limit.
+                if (c.Type == SQLT_CHR || c.Type == SQLT_AFC) {
+                    const int limit = c.Type == SQLT_CHR ? 4000 : 2000;
+                    size = std::min(limit, c.Size * (c.CharsetForm == SQLCS_NCHAR ? 2 : 4));
+                }
                 if (c.Type == SQLT_NUM)
                     size = 22;
                 if (c.Type == SQLT_DAT)
@@ -228,6 +240,53 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
     return OCI_SUCCESS;
 }
 
+namespace {
+
+// The value of "(NAME=value)" inside a descriptor, "" when absent.
+std::string DescriptorValue(const std::string& link, const std::string& name) {
+    const std::string upper = Upper(link);
+    const size_t at = upper.find("(" + name + "=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t begin = at + name.size() + 2;
+    return Upper(link.substr(begin, link.find(')', begin) - begin));
+}
+
+// What the naming methods and the listener say about a connect string.
+sword Listen(void* errhp, const std::string& link) {
+    const TState& s = S();
+    if (!link.empty() && link.front() == '(') {
+        const std::string sid = DescriptorValue(link, "SID");
+        if (!sid.empty() && s.Sids.count(sid) == 0) {
+            return Fail(errhp, 12505,
+                        "TNS:listener does not currently know of SID given in connect descriptor");
+        }
+        const std::string service = DescriptorValue(link, "SERVICE_NAME");
+        if (sid.empty() && s.Services.count(service) == 0) {
+            return Fail(errhp, 12514,
+                        "TNS:listener does not currently know of service requested in connect descriptor");
+        }
+        return OCI_SUCCESS;
+    }
+    const size_t slash = link.find('/', link.rfind("//", 0) == 0 ? 2 : 0);
+    if (slash != std::string::npos) {
+        const std::string service =
+            Upper(link.substr(slash + 1, link.find_first_of(":/?", slash + 1) - slash - 1));
+        if (s.Services.count(service) == 0) {
+            return Fail(errhp, 12514,
+                        "TNS:listener does not currently know of service requested in connect descriptor");
+        }
+        return OCI_SUCCESS;
+    }
+    if (s.Aliases.count(Upper(link)) == 0) {
+        return Fail(errhp, 12154, "TNS:could not resolve the connect identifier specified");
+    }
+    return OCI_SUCCESS;
+}
+
+}  // namespace
+
 sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len, ub4) {
     auto* srv = As<TServer>(srvhp, OCI_HTYPE_SERVER);
     if (srv == nullptr || As<TError>(errhp, OCI_HTYPE_ERROR) == nullptr) {
@@ -238,6 +297,9 @@ sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, 
     if (const TFailure* f = FindFailure("attach", link)) {
         return Fail(errhp, f->Code, f->Message);
     }
+    if (sword rc = Listen(errhp, link); rc != OCI_SUCCESS) {
+        return rc;
+    }
     srv->Attached = true;
     S().Lost = false;
     return OCI_SUCCESS;
@@ -247,6 +309,9 @@ sword OCIServerDetach(OCIServer* srvhp, OCIError*, ub4) {
     auto* srv = As<TServer>(srvhp, OCI_HTYPE_SERVER);
     if (srv == nullptr) {
         return OCI_INVALID_HANDLE;
+    }
+    if (S().Lost) {
+        ++S().CallsAfterLost;
     }
     srv->Attached = false;
     Log("DETACH");
@@ -267,6 +332,7 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
         return Fail(errhp, 1017, "invalid username/password; logon denied");
     }
     ses->Begun = true;
+    ResetNlsFormats();
     return OCI_SUCCESS;
 }
 
@@ -276,11 +342,15 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
     if (svc == nullptr || ses == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
-    // Ending a session commits its open transaction.
+    // Ending a session commits its open transaction; the server frees its temporary LOBs.
     Commit();
+    if (S().LiveTemporaryLobs > 0) {
+        Log("TEMPORARY LOBS NOT FREED " + std::to_string(S().LiveTemporaryLobs));
+        S().LiveTemporaryLobs = 0;
+    }
     ses->Begun = false;
     Log("LOGOFF");
     return OCI_SUCCESS;
@@ -290,8 +360,8 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     if (As<TSvc>(svchp, OCI_HTYPE_SVCCTX) == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
     Commit();
     S().Savepoint.clear();
@@ -303,8 +373,8 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     if (As<TSvc>(svchp, OCI_HTYPE_SVCCTX) == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
     Rollback();
     Log("ROLLBACK");
@@ -315,17 +385,26 @@ sword OCIPing(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     if (As<TSvc>(svchp, OCI_HTYPE_SVCCTX) == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    return S().Lost ? Lost(errhp) : OCI_SUCCESS;
+    return ServerCall(errhp);
 }
 
 sword OCIServerVersion(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype) {
     if (As<TSvc>(hndlp, hndltype) == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
     std::snprintf(reinterpret_cast<char*>(bufp), bufsz, "Oracle client test double 19.3.0.0.0");
+    return OCI_SUCCESS;
+}
+
+// May be called from another thread while a call of the session blocks.
+sword OCIBreak(void* hndlp, OCIError*) {
+    if (As<TSvc>(hndlp, OCI_HTYPE_SVCCTX) == nullptr && As<TServer>(hndlp, OCI_HTYPE_SERVER) == nullptr) {
+        return OCI_INVALID_HANDLE;
+    }
+    S().BreakRequested = true;
     return OCI_SUCCESS;
 }
 

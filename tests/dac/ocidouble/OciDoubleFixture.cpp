@@ -6,6 +6,9 @@
 //   row     <table>
 //   cell    <table> <column> <data>     (\N alone is NULL; \t \n \r \\ are escapes)
 //   route   <pattern> <table>
+//   listen  <alias|sid|service> <name>
+//   temporary <pattern>          (statements that return temporary LOBs)
+//   fail    <where> <pattern> <code> <after rows> <message>
 // When VERRANDEL_OCI_DOUBLE_JOURNAL names a file, the journal is written there at exit.
 #include <cstdlib>
 #include <fstream>
@@ -83,10 +86,18 @@ void LoadFixtureFromEnvironment() {
                 OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), nullptr, 0);
             } else {
                 const std::string data = Unescape(f[3]);
-                OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), data.data(), static_cast<long>(data.size()));
+                OciDoubleSetCell(f[1].c_str(), std::atoi(f[2].c_str()), data.data(),
+                                 static_cast<long>(data.size()));
             }
         } else if (f[0] == "route" && f.size() >= 3) {
             OciDoubleRoute(f[1].c_str(), f[2].c_str());
+        } else if (f[0] == "listen" && f.size() >= 3) {
+            OciDoubleListen(f[1].c_str(), f[2].c_str());
+        } else if (f[0] == "temporary" && f.size() >= 2) {
+            OciDoubleTemporaryLobs(f[1].c_str());
+        } else if (f[0] == "fail" && f.size() >= 6) {
+            OciDoubleFail(f[1].c_str(), f[2].c_str(), std::atoi(f[3].c_str()), Unescape(f[5]).c_str(),
+                          std::atol(f[4].c_str()));
         }
     }
 }

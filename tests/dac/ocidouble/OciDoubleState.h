@@ -1,5 +1,6 @@
 #pragma once
 // Internals of the client-library test double shared by its source files.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,6 +51,15 @@ struct TState {
     std::map<std::string, long> Calls;
     std::map<std::string, size_t> Savepoint;  // table sizes when the savepoint was set
     bool Lost = false;
+    long CallsAfterLost = 0;  // server calls made on a connection known to be lost
+    // Connect identifiers the fixture's listener and naming know (upper case).
+    std::set<std::string> Aliases{"SALES"}, Sids{"ORCL"}, Services{"SALES.EXAMPLE.COM"};
+    // Statements containing one of these patterns return temporary LOBs.
+    std::vector<std::string> TemporaryLobPatterns;
+    long LiveTemporaryLobs = 0;
+    // The session's NLS formats, as ALTER SESSION set them (Oracle's defaults otherwise).
+    std::string DateFormat, TimestampFormat, TimestampTzFormat;
+    std::atomic<bool> BreakRequested{false};
     std::string Environment;  // not reset: one environment per process
 };
 
@@ -63,11 +73,15 @@ void Count(const char* function);
 
 // ---- handles ----
 
+struct TErrorRecord {
+    int Code = 0;
+    std::string Text;  // "ORA-nnnnn: message\n"
+};
+
 struct THandle {
     ub4 Type = 0;
     bool Descriptor = false;
-    int ErrorCode = 0;  // error handles: the last error
-    std::string ErrorText;
+    std::vector<TErrorRecord> Records;  // error handles: the records of the last error
     virtual ~THandle() = default;
 };
 
@@ -107,6 +121,7 @@ struct TSession : THandle {
 };
 struct TStmt;
 struct TSvc : THandle {
+    ub4 CallTimeoutMs = 0;
     TServer* Server = nullptr;
     TSession* Session = nullptr;
     std::set<TStmt*> Statements;
@@ -138,6 +153,7 @@ struct TStmt : THandle {
     std::vector<TColumn> Columns;
     std::vector<std::vector<TCell>> Rows;
     size_t Position = 0;
+    bool TemporaryLobs = false;
     ub4 RowsFetched = 0;
     ub8 RowCount = 0;
     ~TStmt() override;
@@ -150,13 +166,22 @@ struct TLocator : THandle {
     int ColumnType = 0;
     std::string Data;
     bool Open = false;
+    bool Temporary = false;  // holds a temporary LOB that OCILobFreeTemporary has not freed
 };
 
 // Sets the error of an error handle ("ORA-nnnnn: message") and returns OCI_ERROR.
+// Further lines of message that start with "ORA-nnnnn: " become further error records, as the
+// client reports a PL/SQL error with its stack.
 sword Fail(void* errhp, int code, const std::string& message);
+// OCI_ERROR with ORA-03114 when the connection is lost (counting the call), else OCI_SUCCESS.
+sword ServerCall(void* errhp);
+// Codes after which the connection is gone.
+bool LosesConnection(int code);
 const TFailure* FindFailure(const char* where, const std::string& text);
 sword Lost(void* errhp);
 ub2 StatementType(const std::string& sql);
+// The table of the first route whose pattern the text contains; "a&&b" needs both parts. A
+// query's text is its SQL followed by a line ":NAME=value" for each bound value.
 TTable* RoutedTable(const std::string& sql);
 std::string Shown(const char* data, size_t size, bool binary);
 void Commit();
@@ -165,5 +190,17 @@ bool Savepoints(const std::string& sql);
 bool IsText(int type);
 size_t Utf8Chars(const std::string& s);
 size_t Utf8Offset(const std::string& s, size_t chars);
+// Length in UTF-16 code units, as Oracle counts CLOB and NCLOB characters.
+size_t Ucs2Units(const std::string& s);
+// Byte offset of the code unit with 0-based index units; npos inside a surrogate pair.
+size_t Ucs2Offset(const std::string& s, size_t units);
+// Bytes of one UTF-8 character starting with lead byte c.
+size_t Utf8Width(unsigned char c);
+// A stored date or timestamp ("[-]YYYY-MM-DD HH24:MI:SS[.fffffffff][ +HH:MM]") in an NLS format.
+std::string FormatDateTime(const std::string& stored, const std::string& format);
+// Remembers the NLS formats of an ALTER SESSION statement; false for other statements.
+bool AlterSession(const std::string& sql);
+// Oracle's default NLS formats, as a new session has them.
+void ResetNlsFormats();
 
 }  // namespace ocidouble

@@ -1,8 +1,10 @@
 // Statements, binds, defines, fetches and large objects of the client-library test double.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "OciDoubleState.h"
 
@@ -21,7 +23,7 @@ std::string Hex(const std::string& bytes) {
 }
 
 // Converts one cell into one element of a define. 0: stored; 1: truncated; -1: type mismatch.
-int Deliver(const TColumn& column, const TCell& cell, TDefine& d, size_t r) {
+int Deliver(const TColumn& column, const TCell& cell, TDefine& d, size_t r, bool temporaryLobs) {
     char* target = d.Value + size_t(d.Width) * r;
     if (d.Code)
         d.Code[r] = 0;
@@ -44,6 +46,11 @@ int Deliver(const TColumn& column, const TCell& cell, TDefine& d, size_t r) {
         }
         locator->ColumnType = column.Type;
         locator->Data = cell.Data;
+        if (temporaryLobs) {
+            // A temporary LOB the locator still held is not freed by fetching over it.
+            locator->Temporary = true;
+            ++S().LiveTemporaryLobs;
+        }
         locator->Open = false;
         if (d.Ind)
             d.Ind[r] = OCI_IND_NOTNULL;
@@ -63,6 +70,11 @@ int Deliver(const TColumn& column, const TCell& cell, TDefine& d, size_t r) {
             return -1;
         }
         bytes = binaryColumn ? Hex(cell.Data) : cell.Data;
+        if (column.Type == SQLT_DAT || column.Type == SQLT_TIMESTAMP || column.Type == SQLT_TIMESTAMP_LTZ) {
+            bytes = FormatDateTime(cell.Data, column.Type == SQLT_DAT ? S().DateFormat : S().TimestampFormat);
+        } else if (column.Type == SQLT_TIMESTAMP_TZ) {
+            bytes = FormatDateTime(cell.Data, S().TimestampTzFormat);
+        }
     } else if (d.Dty == SQLT_BIN || d.Dty == SQLT_LBI) {
         if (!binaryColumn || lobColumn) {
             return -1;
@@ -164,8 +176,8 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     if (svc == nullptr || stmt == nullptr || stmt->Svc != svc) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
     if (svc->Session == nullptr || !svc->Session->Begun) {
         return Fail(errhp, 1012, "not logged on");
@@ -191,13 +203,21 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         if (iters != 0) {
             return Fail(errhp, 24333, "zero iteration count expected by this test double for queries");
         }
-        TTable* table = RoutedTable(stmt->Sql);
+        std::string routed = stmt->Sql;
+        for (const auto& b : stmt->Binds) {
+            const bool null = b->Ind && b->Ind[0] == OCI_IND_NULL;
+            routed += "\n" + b->Name + "=" +
+                      (null ? std::string() : std::string(b->Value, b->Len ? b->Len[0] : size_t(b->Width)));
+        }
+        TTable* table = RoutedTable(routed);
         if (table == nullptr) {
             return Fail(errhp, 942, "table or view does not exist");
         }
         stmt->Columns = table->Columns;
         stmt->Rows = table->Rows;
         stmt->Position = 0;
+        stmt->TemporaryLobs = std::any_of(S().TemporaryLobPatterns.begin(), S().TemporaryLobPatterns.end(),
+                                          [&](const std::string& p) { return Contains(stmt->Sql, p); });
         stmt->RowsFetched = 0;
         stmt->Executed = true;
         return OCI_SUCCESS;
@@ -207,6 +227,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     }
     stmt->Executed = true;
     Savepoints(stmt->Sql);
+    AlterSession(stmt->Sql);
     if (stmt->StmtType == 4 /* INSERT */) {
         TTable* table = RoutedTable(stmt->Sql);
         if (table == nullptr) {
@@ -268,8 +289,8 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
     if (stmt == nullptr) {
         return OCI_INVALID_HANDLE;
     }
-    if (S().Lost) {
-        return Lost(errhp);
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
     }
     if (!stmt->Executed || stmt->StmtType != OCI_STMT_SELECT) {
         return Fail(errhp, 24338, "statement handle not executed");
@@ -286,16 +307,31 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
     const size_t n = std::min<size_t>(nrows, remaining);
     stmt->RowsFetched = 0;
     if (const TFailure* f = FindFailure("fetch", stmt->Sql); f && long(stmt->Position + n) > f->After) {
-        if (f->Code == 3113) {
-            S().Lost = true;
-        }
         return Fail(errhp, f->Code, f->Message);
+    }
+    if (FindFailure("hang", stmt->Sql) != nullptr) {
+        // Blocks like a call waiting for a server that does not answer.
+        const auto start = std::chrono::steady_clock::now();
+        while (!S().BreakRequested) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (stmt->Svc->CallTimeoutMs > 0 &&
+                waited >= std::chrono::milliseconds(stmt->Svc->CallTimeoutMs)) {
+                return Fail(errhp, 3156, "OCI call timed out");
+            }
+            if (waited > std::chrono::seconds(30)) {
+                return Fail(errhp, 3113, "end-of-file on communication channel");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        S().BreakRequested = false;
+        return Fail(errhp, 1013, "user requested cancel of current operation");
     }
     bool truncated = false;
     for (size_t r = 0; r < n; ++r) {
         const auto& row = stmt->Rows[stmt->Position + r];
         for (ub4 c = 1; c <= stmt->Columns.size(); ++c) {
-            const int rc = Deliver(stmt->Columns[c - 1], row[c - 1], *stmt->Defines[c], r);
+            const int rc =
+                Deliver(stmt->Columns[c - 1], row[c - 1], *stmt->Defines[c], r, stmt->TemporaryLobs);
             if (rc == -1) {
                 return Fail(errhp, 932, "inconsistent datatypes");
             }
@@ -328,10 +364,14 @@ sword OCILobGetLength2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, u
     if (As<TSvc>(svchp, OCI_HTYPE_SVCCTX) == nullptr || loc == nullptr) {
         return OCI_INVALID_HANDLE;
     }
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
+    }
     if (loc->ColumnType == SQLT_BFILE && !loc->Open) {
         return Fail(errhp, 22289, "cannot perform operation on an unopened file or LOB");
     }
-    *lenp = loc->ColumnType == SQLT_CLOB ? Utf8Chars(loc->Data) : loc->Data.size();
+    // CLOB and NCLOB lengths count UTF-16 code units: a character outside the BMP counts twice.
+    *lenp = loc->ColumnType == SQLT_CLOB ? Ucs2Units(loc->Data) : loc->Data.size();
     return OCI_SUCCESS;
 }
 
@@ -352,19 +392,34 @@ sword OCILobRead2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub8* b
     if (loc->ColumnType == SQLT_BFILE && !loc->Open) {
         return Fail(errhp, 22289, "cannot perform operation on an unopened file or LOB");
     }
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
+    }
     if (loc->ColumnType == SQLT_CLOB) {
         if (csid != OCI_AL32UTF8 || csfrm == 0) {
             return Fail(errhp, 24801, "illegal parameter value in OCI lob function");
         }
-        const size_t begin = Utf8Offset(loc->Data, offset - 1);
-        size_t end = Utf8Offset(loc->Data, offset - 1 + (*char_amtp ? *char_amtp : loc->Data.size()));
-        // Whole characters that fit into the buffer.
-        while (end > begin && end - begin > bufl) {
-            end = Utf8Offset(loc->Data, Utf8Chars(loc->Data.substr(0, end)) - 1);
+        // Offset and amount count UTF-16 code units; only whole characters are delivered, as
+        // many as the amount and the buffer allow.
+        const size_t begin = Ucs2Offset(loc->Data, offset - 1);
+        if (begin == std::string::npos) {
+            return Fail(errhp, 24801, "illegal parameter value in OCI lob function");
+        }
+        const ub8 wanted = *char_amtp ? *char_amtp : ub8(-1);
+        size_t end = begin;
+        ub8 units = 0;
+        while (end < loc->Data.size()) {
+            const size_t width = Utf8Width(static_cast<unsigned char>(loc->Data[end]));
+            const ub8 count = width == 4 ? 2 : 1;
+            if (units + count > wanted || end + width - begin > bufl) {
+                break;
+            }
+            units += count;
+            end += width;
         }
         std::memcpy(bufp, loc->Data.data() + begin, end - begin);
         *byte_amtp = end - begin;
-        *char_amtp = Utf8Chars(loc->Data.substr(begin, end - begin));
+        *char_amtp = units;
         return OCI_SUCCESS;
     }
     const size_t begin = std::min<size_t>(offset - 1, loc->Data.size());
@@ -394,6 +449,32 @@ sword OCILobFileClose(OCISvcCtx* svchp, OCIError*, OCILobLocator* filep) {
         return OCI_INVALID_HANDLE;
     }
     loc->Open = false;
+    return OCI_SUCCESS;
+}
+
+sword OCILobIsTemporary(OCIEnv* envp, OCIError*, OCILobLocator* locp, boolean* is_temporary) {
+    auto* loc = As<TLocator>(locp, OCI_DTYPE_LOB);
+    if (As<TEnv>(envp, OCI_HTYPE_ENV) == nullptr || loc == nullptr) {
+        return OCI_INVALID_HANDLE;
+    }
+    *is_temporary = loc->Temporary ? 1 : 0;
+    return OCI_SUCCESS;
+}
+
+sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+    Count("OCILobFreeTemporary");
+    auto* loc = As<TLocator>(locp, OCI_DTYPE_LOB);
+    if (As<TSvc>(svchp, OCI_HTYPE_SVCCTX) == nullptr || loc == nullptr) {
+        return OCI_INVALID_HANDLE;
+    }
+    if (sword rc = ServerCall(errhp); rc != OCI_SUCCESS) {
+        return rc;
+    }
+    if (!loc->Temporary) {
+        return Fail(errhp, 22275, "invalid LOB locator specified");
+    }
+    loc->Temporary = false;
+    --S().LiveTemporaryLobs;
     return OCI_SUCCESS;
 }
 

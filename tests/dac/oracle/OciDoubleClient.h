@@ -30,6 +30,10 @@ public:
         Resolve("OciDoubleLiveHandles", LiveHandles);
         Resolve("OciDoubleCalls", Calls);
         Resolve("OciDoubleEnvironment", Environment);
+        Resolve("OciDoubleListen", Listen);
+        Resolve("OciDoubleTemporaryLobs", TemporaryLobs);
+        Resolve("OciDoubleLiveTemporaryLobs", LiveTemporaryLobs);
+        Resolve("OciDoubleCallsAfterLost", CallsAfterLost);
         Reset();
     }
     ~TOciDouble() { dlclose(FHandle); }
@@ -53,6 +57,10 @@ public:
     long (*LiveHandles)() = nullptr;
     long (*Calls)(const char*) = nullptr;
     const char* (*Environment)() = nullptr;
+    void (*Listen)(const char*, const char*) = nullptr;
+    void (*TemporaryLobs)(const char*) = nullptr;
+    long (*LiveTemporaryLobs)() = nullptr;
+    long (*CallsAfterLost)() = nullptr;
 
 private:
     template <typename Fn>

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -74,6 +75,31 @@ TEST(OciLibraryLoad, NamesEveryAttemptAndHowToInstallWhenNothingLoads) {
     }
 }
 
+TEST(OciLibraryLoad, InstantClientFolderLoadsWithItsSiblingsAndNamesAMissingOne) {
+    // Like Instant Client, the folder's libclntsh.so needs libclntshcore.so.19.1 beside it, and
+    // nothing tells the loader to look there. The copy without its sibling goes first: once the
+    // sibling is loaded, the process would find it for any later client.
+    const auto lonely = test::ScratchDir("ocilonely");
+    const std::filesystem::path folder = VERRANDEL_OCI_INSTANT_CLIENT;
+    std::filesystem::copy_file(folder / "libclntsh.so", lonely / "libclntsh.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    try {
+        oci::TOciLibrary::Load({{(lonely / "libclntsh.so").string(), "VERRANDEL_OCI_LIBRARY"}});
+        FAIL() << "a client without its sibling must not load";
+    } catch (const EDatabaseError& e) {
+        EXPECT_THAT(e.what(),
+                    HasSubstr("The client needs libclntshcore.so.19.1, which is neither in its folder"));
+        EXPECT_THAT(e.what(), HasSubstr("LD_LIBRARY_PATH or register it with ldconfig"));
+    }
+    auto env = [&](const char* name) {
+        return std::string(name) == "VERRANDEL_OCI_LIBRARY" ? folder.string() : std::string();
+    };
+    const auto plan = oci::OciLoadPlan(env, {});
+    const auto lib = oci::TOciLibrary::Load({plan.front()});
+    EXPECT_EQ(lib->Path, (folder / "libclntsh.so").string());
+    EXPECT_EQ(lib->ClientMajorVersion, 19);
+}
+
 TEST(OracleConnectString, ServerTextsBecomeConnectStrings) {
     struct TCase {
         std::string Server;
@@ -96,6 +122,11 @@ TEST(OracleConnectString, ServerTextsBecomeConnectStrings) {
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(OracleConnectString(c.Server, c.Port), c.Expected) << c.Server;
+        // Only a SID descriptor has a service-name twin, tried when the listener knows no such SID.
+        std::string service = c.Expected;
+        const size_t sid = service.find("(SID=");
+        service = sid == std::string::npos ? "" : service.replace(sid + 1, 3, "SERVICE_NAME");
+        EXPECT_EQ(OracleServiceConnectString(c.Server, c.Port), service) << c.Server;
     }
 }
 

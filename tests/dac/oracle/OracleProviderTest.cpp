@@ -104,8 +104,8 @@ TEST_F(OracleProviderTest, ConnectsWithAliasSidDescriptorAndEasyConnect) {
         const std::string journal = Double.Journal();
         EXPECT_THAT(journal, HasSubstr(c.Attach + "\n")) << c.Server;
         EXPECT_THAT(journal, HasSubstr(c.Logon + "\n")) << c.Server;
-        EXPECT_THAT(journal, HasSubstr("NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"));
-        EXPECT_THAT(journal, HasSubstr("NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'"));
+        EXPECT_THAT(journal, HasSubstr("NLS_DATE_FORMAT = 'SYYYY-MM-DD HH24:MI:SS'"));
+        EXPECT_THAT(journal, HasSubstr("NLS_TIMESTAMP_TZ_FORMAT = 'SYYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'"));
         EXPECT_THAT(journal, HasSubstr("NLS_NUMERIC_CHARACTERS = '.,'"));
         EXPECT_THAT(journal, HasSubstr("ROLLBACK\nLOGOFF\nDETACH\n"));
         EXPECT_EQ(Double.LiveHandles(), 0);
@@ -433,7 +433,8 @@ TEST_F(OracleProviderTest, InjectedErrorsSurfaceWithTheirTexts) {
         }
         ADD_FAILURE() << "fetch must fail";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()), "ORA-03113: end-of-file on communication channel");
+        EXPECT_EQ(std::string(e.what()),
+                  "Oracle connection lost; log on again:\nORA-03113: end-of-file on communication channel");
     }
     EXPECT_EQ(rows, 20);
     EXPECT_FALSE(session->Ping());
@@ -641,7 +642,8 @@ TEST_F(OracleProviderTest, MetaDataKindsMapCatalogRowsAndBindRestrictions) {
     EXPECT_THROW(session->MetaData("Procedures", {}), EDatabaseError);
 
     for (const char* kind : {"Tables", "Indexes", "IndexColumns"}) {
-        EXPECT_THROW(session->MetaData(kind, {}), EDatabaseError) << kind;  // not routed: ORA-00942
+        EXPECT_THROW(session->MetaData(kind, {{"TABLE_SCHEMA", "HR"}}), EDatabaseError)
+            << kind;  // not routed: ORA-00942
     }
     EXPECT_THAT(Double.Journal(), HasSubstr("FROM ALL_TABLES"));
     EXPECT_THAT(Double.Journal(), HasSubstr("FROM ALL_INDEXES"));
