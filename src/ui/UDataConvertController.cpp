@@ -50,6 +50,13 @@ TWaitCursor::~TWaitCursor() {
 
 TDataConvertView::~TDataConvertView() = default;
 
+std::string TDataConvertView::EventOwnerName(const QObject* control) {
+    if (control->objectName().isEmpty() && control->parent() != nullptr) {
+        return control->parent()->objectName().toStdString();
+    }
+    return control->objectName().toStdString();
+}
+
 void TDataConvertView::AddWiredControl(QObject* control) {
     for (const auto& known : FControls) {
         if (known == control) {

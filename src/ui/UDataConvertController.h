@@ -108,10 +108,13 @@ protected:
             return;
         }
         connect(control, signal, this, slot);
-        FEventNames.push_back(control->objectName().toStdString() + "." + eventName);
+        FEventNames.push_back(EventOwnerName(control) + "." + eventName);
         AddWiredControl(control);
     }
     void AddWiredControl(QObject* control);
+    // The control's name; an unnamed part of a control (a combo box's line edit) goes by its
+    // owner's name.
+    static std::string EventOwnerName(const QObject* control);
 
 private:
     std::vector<QPointer<QObject>> FControls;
