@@ -45,7 +45,12 @@ protected:
         }
         return items;
     }
-    QWidget* Focused() { return QApplication::focusWidget(); }
+    // The control that last took the focus in the wizard (the window need not be active).
+    bool IsFocused(const char* name) {
+        QWidget* control = Ctl<QWidget>(name);
+        QWidget* focused = Wizard->Window()->focusWidget();
+        return focused != nullptr && (focused == control || control->isAncestorOf(focused));
+    }
 };
 
 TEST_F(WizardStepsTest, EmptyOrUnknownChoicesShowTheirMessageAndFocusTheControl) {
@@ -54,12 +59,12 @@ TEST_F(WizardStepsTest, EmptyOrUnknownChoicesShowTheirMessageAndFocusTheControl)
     SaveScreenshot(Wizard->Window(), "wizard_1_source_table_empty");
 
     EXPECT_EQ(ClickForMessage("btnNext"), "choice or input table name");
-    EXPECT_EQ(Focused(), Ctl<QComboBox>("cbbSourceTable")->lineEdit());
+    EXPECT_TRUE(IsFocused("cbbSourceTable"));
     TypeInto("cbbSourceTable", "nope");
     EXPECT_EQ(ClickForMessage("btnNext"), "Source DB Table: \"nope\" not exists.");
     TypeInto("cbbSourceSchema", "no_such_schema");
     EXPECT_EQ(ClickForMessage("btnNext"), "Source DB Schema: \"no_such_schema\" not exists.");
-    EXPECT_EQ(Focused(), Ctl<QComboBox>("cbbSourceSchema")->lineEdit());
+    EXPECT_TRUE(IsFocused("cbbSourceSchema"));
     Ctl<QComboBox>("cbbSourceSchema")->setEditText("");
     EXPECT_EQ(ClickForMessage("btnNext"), "choice or input schema name");
     EXPECT_EQ(Step(), 0);
@@ -76,11 +81,11 @@ TEST_F(WizardStepsTest, EmptyOrUnknownChoicesShowTheirMessageAndFocusTheControl)
     EXPECT_EQ(Wizard->Window()->windowTitle(), "Target");
 
     EXPECT_EQ(ClickForMessage("btnNext"), "select table name");
-    EXPECT_EQ(Focused(), Ctl<QComboBox>("cbbDestTable")->lineEdit());
+    EXPECT_TRUE(IsFocused("cbbDestTable"));
     Choose("cbbDestTable", "emp_copy");
     Choose("cbbLoadType", "Update");
     EXPECT_EQ(ClickForMessage("btnNext"), "select update key");
-    EXPECT_EQ(Focused(), Ctl<QComboBox>("cbbUpdateKey")->lineEdit());
+    EXPECT_TRUE(IsFocused("cbbUpdateKey"));
     EXPECT_EQ(Step(), 1);
 
     // Back follows the list of steps.
@@ -123,9 +128,11 @@ TEST_F(WizardStepsTest, QuerySourceMapsDottedColumnsToUnderscoredFieldsAndChecks
     NewWizard("QueryToTable");
     EXPECT_EQ(ClickForMessage("btnNext"), "Please input query.");
     auto* editor = Ctl<QsciScintilla>("edtSql");
-    EXPECT_EQ(Focused(), editor);
+    EXPECT_TRUE(IsFocused("edtSql"));
     editor->setFocus();
-    QTest::keyClicks(editor, "select id as `a.b`, name as `c:d`,\nname as `e\\f`, 7 as plain from emp");
+    QTest::keyClicks(editor, "select 1");  // QTest cannot type back quotes: the rest is pasted
+    editor->selectAll();
+    editor->replaceSelectedText("select id as `a.b`, name as `c:d`,\nname as `e\\f`, 7 as plain from emp");
     Click("chkWordWrap");
     EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapWord);
     Click("btnGetFields");
@@ -145,7 +152,7 @@ TEST_F(WizardStepsTest, QuerySourceMapsDottedColumnsToUnderscoredFieldsAndChecks
     FieldMap().setData(FieldMap().index(2, TFieldMapModel::colField), "a_b", Qt::EditRole);
     EXPECT_EQ(ClickForMessage("btnNext"), "field #3 should not same as field #1 please change it.");
     EXPECT_EQ(grid->currentIndex().row(), 2);
-    EXPECT_EQ(Focused(), grid);
+    EXPECT_TRUE(IsFocused("grdFields"));
 
     // Unticking a row (a real click on its check box) leaves it out of the map.
     const QRect cell = grid->visualRect(FieldMap().index(2, TFieldMapModel::colInclude));

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,19 +122,20 @@ protected:
 
     void Click(const char* button) { QTest::mouseClick(Ctl<QAbstractButton>(button), Qt::LeftButton); }
 
-    // Clicks the button and returns the text of the message box it opens ("" when none opens).
+    // Clicks the button and returns the text of the message box it opens ("" when none opens);
+    // the box is answered with OK.
     std::string ClickForMessage(const char* button) {
         std::string shown;
-        WhenModalShown(
-            [&shown](QWidget* modal) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    shown = box->text().toStdString();
-                    box->accept();
-                } else {
-                    modal->close();
-                }
-            },
-            1500);
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&shown, &watch] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = box->text().toStdString();
+                box->accept();
+            }
+        });
+        watch.start();
         Click(button);
         QApplication::processEvents();
         return shown;
