@@ -130,26 +130,29 @@ std::string TConvertSessionExecuteController::CheckConnections() const {
     return {};
 }
 
-bool TConvertSessionExecuteController::Run() {
+bool TConvertSessionExecuteController::CanRun() {
     if (FSession == nullptr) {
         return false;
     }
-    TConvertSession& session = *FSession;
-    auto& package = PackageAs<TConvertExecuteUIPackage>("TConvertExecuteUIPackage");
-    QWidget* window = package.Page()->window();
-    const std::string connections = CheckConnections();
-    if (!connections.empty()) {
-        ShowWizardMessage(window, connections);
+    QWidget* window = PackageAs<TConvertExecuteUIPackage>("TConvertExecuteUIPackage").Page()->window();
+    std::string problem = CheckConnections();
+    const std::string logFile = Trim(FSession->MiscOptions().LogFile);
+    if (problem.empty() && !logFile.empty()) {
+        problem = CheckLogFileWritable(logFile);
+    }
+    if (!problem.empty()) {
+        ShowWizardMessage(window, problem);
         return false;
     }
-    const std::string logFile = Trim(session.MiscOptions().LogFile);
-    if (!logFile.empty()) {
-        const std::string problem = CheckLogFileWritable(logFile);
-        if (!problem.empty()) {
-            ShowWizardMessage(window, problem);
-            return false;
-        }
+    return true;
+}
+
+bool TConvertSessionExecuteController::Run() {
+    if (!CanRun()) {
+        return false;
     }
+    TConvertSession& session = *FSession;
+    const std::string logFile = Trim(session.MiscOptions().LogFile);
     FRunning = true;
     FOutputer.SetLogFile(logFile);
     FOutputer.Clear();

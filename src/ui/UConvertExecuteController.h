@@ -76,9 +76,11 @@ public:
     // The session to run (not owned); the executor's options object.
     void SetSession(TConvertSession* session) { FSession = session; }
 
-    // Runs the session (the options object): both connections must answer first and the log
-    // file must be writable, else the reason is shown and nothing runs (false). True when the
-    // executor ran to its end (items may still have failed).
+    // Whether a run may start: both connections answer and the log file can be written; else
+    // the reason is shown over the run page's window and false returned.
+    bool CanRun();
+    // Runs the session when CanRun (false when not). True when the executor ran to its end
+    // (items may still have failed).
     bool Run();
     // Asks the running executor to stop after the current record.
     void Stop();

@@ -357,6 +357,9 @@ void TConvertWizard::SetRunning(bool running) {
 
 void TConvertWizard::Run() {
     FConfiguration->SaveSessionOptions();
+    if (!FConfiguration->Execute().CanRun()) {
+        return;  // the reason was shown; the summary stays
+    }
     FWindow->ShowStep(StepIndex(skConvert));
     FWindow->setWindowTitle(QStringLiteral("Convert"));
     SetRunning(true);

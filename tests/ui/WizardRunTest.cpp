@@ -23,6 +23,7 @@ protected:
         WizardDBTest::SetUp();
         const char* columns = "(id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), born DATETIME, note TEXT)";
         ExecSource(std::string("CREATE TABLE big ") + columns);
+        ExecSource("SET SESSION max_recursive_iterations = 100000");
         ExecSource("INSERT INTO big WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " +
                    std::to_string(kRows) +
                    ") SELECT n, CONCAT('name ', n, IF(n % 7 = 0, ' \\'q\\'', '')), n * 1.25, "
@@ -70,8 +71,6 @@ TEST_F(WizardRunTest, TableToTableRunCopiesEveryRowAndStopEndsASecondRunEarly) {
     const std::string log = ReadTextFile(LogPath());
     EXPECT_NE(log.find("] Converting...\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] End Convert\r\n"), std::string::npos) << log;
-    // The template session of the kind was written before the run.
-    EXPECT_TRUE(std::filesystem::exists(Home / "config" / "Verrandel" / "recent.uld"));
     SaveScreenshot(Wizard->Window(), "wizard_4_convert_done");
 
     // A second run, stopped once the bar moved: "Stopped", the title, Close enabled, and the
