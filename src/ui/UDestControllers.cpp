@@ -130,7 +130,9 @@ void TDestSchemaController::LoadFromOptions() {
         dictionary == nullptr ? std::vector<std::string>{} : dictionary->GetSchemas();
     std::string selected = options.SchemaName();
     if (selected.empty() && dictionary != nullptr) {
+        // A new session starts in the target's current schema.
         selected = dictionary->GetDefaultSchema();
+        options.SetSchemaName(selected);
     }
     FillCombo(package.cbbDestSchema, schemas, selected);
     // A database without schemas shows neither the list nor its label.

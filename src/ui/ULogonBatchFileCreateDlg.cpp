@@ -41,6 +41,8 @@ QGroupBox* SidePanel(QWidget* parent, const char* name, const std::string& type,
     auto* text = new QLineEdit(Q(logonText), box);
     text->setObjectName(QStringLiteral("edt") + QString::fromLatin1(name) + QStringLiteral("Logon"));
     text->setReadOnly(true);
+    text->setCursorPosition(0);
+    text->setToolTip(Q(logonText));
     layout->addWidget(typeLabel);
     layout->addWidget(text);
     return box;
@@ -69,7 +71,7 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TBatchOptions& options, QWidg
         auto* label = new QLabel(caption, this);
         auto* edit = new QLineEdit(Q(value), this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setMinimumWidth(420);
+        edit->setMinimumWidth(520);
         auto* browse = new QToolButton(this);
         browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
         browse->setText(QStringLiteral("..."));
@@ -109,6 +111,7 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TBatchOptions& options, QWidg
     root->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Create(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, sizeHint().height());
 }
 
 void TLogonBatchFileCreateDlg::Create() {

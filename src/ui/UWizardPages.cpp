@@ -197,10 +197,14 @@ TOutputDlg::TOutputDlg(QWidget* parent) : TConvertDlg("TOutputDlg", parent) {
     percent->setMinimumWidth(percent->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 8);
     progress->addWidget(percent);
 
+    // Long status texts wrap instead of widening the window; the tooltip holds the whole text.
     auto* message = Label(this, "lblMessage", QString());
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setWordWrap(true);
+    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* notice = Label(this, "lblNotify", QString());
     notice->setWordWrap(true);
+    notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* output = Named(new QPlainTextEdit(this), "memOutput");
     output->setReadOnly(true);
     output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -167,6 +167,28 @@ TEST_F(WizardSessionFileTest, MultiLineQuerySessionRoundTrips) {
     EXPECT_FALSE(Wizard->Session().IsModified());
 }
 
+TEST_F(WizardSessionFileTest, CloseAsksToSaveAChangedSessionAndNotAnUnchangedOne) {
+    NewWizard("TableToTable");
+    Choose("cbbSourceTable", "emp");
+    DestAndSummary("Append", "");
+    Click("btnNext");
+    ASSERT_EQ(Step(), 3);
+    SaveScreenshot(Wizard->Window(), "wizard_4_convert_done_small");
+    const std::string question = ClickForMessage("btnClose");
+    EXPECT_EQ(question, "Save changed session now?\r\n" + Wizard->Session().GetDescription());
+    EXPECT_FALSE(Wizard->Window()->isVisible()) << "No closes the wizard without saving";
+    if (fs::exists(Saved(""))) {
+        EXPECT_TRUE(fs::is_empty(Saved(""))) << "nothing saved";
+    }
+
+    // Saved and unchanged: Close asks nothing.
+    Wizard->Window()->show();
+    RunAndSave("close job");
+    ASSERT_TRUE(fs::exists(Saved("close_job.uld")));
+    EXPECT_EQ(ClickForMessage("btnClose"), "");
+    EXPECT_FALSE(Wizard->Window()->isVisible());
+}
+
 TEST_F(WizardSessionFileTest, SaveAndMakeBatchFileWritesAScriptThatRunsTheSession) {
     auto& creator = static_cast<TLogonBatchFileCreator&>(*App->LogonBatchFileCreator());
     creator.SetExecutablePath(kVerrandelBinary);

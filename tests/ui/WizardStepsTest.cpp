@@ -9,6 +9,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "WizardTestSupport.h"
+#include "ddl/UCreateTableCommand.h"
+#include "metadata/UTableInfo.h"
+#include "ui/UGuiCommands.h"
 #include "ui/UFieldMapController.h"
 #include "ui/UWizardGrids.h"
 
@@ -178,6 +181,58 @@ TEST_F(WizardStepsTest, QuerySourceMapsDottedColumnsToUnderscoredFieldsAndChecks
     ASSERT_EQ(steps->count(), 4);
     EXPECT_TRUE(steps->item(2)->font().bold());
     EXPECT_FALSE(steps->item(0)->font().bold());
+}
+
+// The create-table dialog as the wizard's "Create New Table" sees it: prefilled from the source
+// table, it creates the table it was given.
+class TFakeCreateTableDialog : public TCreateTableDialog {
+public:
+    explicit TFakeCreateTableDialog(TUniConnection& target) : FTarget(target) {}
+    void SetTableCreator(TTableCreator*) override {}
+    void SetDictionary(TDBDictionary*) override {}
+    void SetSchema(const std::string& schema) override { FSchema = schema; }
+    void SetTableName(const std::string& name) override { FName = name; }
+    void LoadFromFieldList(const std::vector<std::string>& fields) override { FFields = fields; }
+    void LoadFromTableInfo(const TTableInfo& info) override {
+        FFields = info.FieldNames;
+        FSchema = info.SchemaName;
+        FName = info.TableName;
+        FInfoSchema = info.SchemaName;
+    }
+    bool ShowModal() override {
+        FName += "_new";
+        FTarget.ExecSQL("CREATE TABLE `" + FSchema + "`.`" + FName + "` (id INT, name VARCHAR(40), hired DATETIME)");
+        return true;
+    }
+    std::string GetTableName() const override { return FName; }
+
+    static inline std::vector<std::string> FFields;
+    static inline std::string FInfoSchema;
+
+private:
+    TUniConnection& FTarget;
+    std::string FSchema;
+    std::string FName;
+};
+
+TEST_F(WizardStepsTest, CreateNewTableOpensTheDialogPrefilledFromTheSourceAndChoosesTheNewTable) {
+    const ui::TCreateTableDialogFactory previous = ui::CurrentCreateTableDialogFactory();
+    ui::SetCreateTableDialogFactory({});
+    NewWizard("TableToTable");
+    Choose("cbbSourceTable", "emp");
+    Click("btnNext");
+    ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(ClickForMessage("btnNewTable"), "This command is not available yet.");
+
+    TUniConnection& target = *App->DestDBObjectFactory()->GetConnection();
+    ui::SetCreateTableDialogFactory(
+        [&target](QWidget*) { return std::make_unique<TFakeCreateTableDialog>(target); });
+    EXPECT_EQ(ClickForMessage("btnNewTable"), "");
+    ui::SetCreateTableDialogFactory(previous);
+    EXPECT_EQ(TFakeCreateTableDialog::FFields, (std::vector<std::string>{"id", "name", "hired"}));
+    EXPECT_EQ(TFakeCreateTableDialog::FInfoSchema, DestSchema) << "the table goes into the chosen schema";
+    EXPECT_EQ(Ctl<QComboBox>("cbbDestTable")->currentText(), "emp_new");
+    EXPECT_EQ(MappedFields(), (std::vector<std::string>{"id", "name", "hired"}));
 }
 
 }  // namespace
