@@ -19,7 +19,9 @@
 #include "engine/UOutputer.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/USessionObjectFactory.h"
+#include "dac/UUniQuery.h"
 #include "ui/UConvertWizard.h"
+#include "ui/UWizardDlg.h"
 
 using namespace verrandel;
 
@@ -33,7 +35,7 @@ std::string Count(TUniConnection& connection, const std::string& table) {
     TUniQuery query(&connection);
     query.SetSql("SELECT COUNT(*) FROM " + table);
     query.Open();
-    return query.Value(0).Data;
+    return std::string(query.Value(0).Data);
 }
 
 }  // namespace
