@@ -1,4 +1,4 @@
-// Times the run of one session file in one process along the two roads a run can take: the
+// Times the run of one session file (as the wizard maps it) in one process along the two roads a run can take: the
 // command line's (the session executor with the log outputer) and the wizard's (the session
 // opened at the summary, Next, the run on the run page with its progress display and event
 // processing). The target table is emptied before each run; each road runs twice, alternating,
@@ -57,13 +57,24 @@ int main(int argc, char** argv) {
     source.Connect();
     target.Connect();
 
+    // Both roads run the session as the wizard shows it (its field map, date formats included):
+    // the file is opened in a wizard once and written back as the wizard would save it.
+    const std::string mapped = file + ".mapped.uld";
+    {
+        std::unique_ptr<TConvertTypeOptions> type = TConvertTypeOptions::NewFromFile(file);
+        auto wizard = ui::TConvertWizard::Create(*type, nullptr);
+        wizard->StartFromFile(file);
+        wizard->Configuration().SaveSessionOptions();
+        wizard->Session().WriteToFile(mapped);
+    }
+
     double best[2] = {1e18, 1e18};
     for (int round = 0; round < 4; ++round) {
         const bool wizardRoad = round % 2 == 1;
         target.ExecSQL("TRUNCATE TABLE " + table);
         double elapsed = 0;
         if (!wizardRoad) {
-            std::unique_ptr<TTaskSession> session = ConvertSessionObjectFactory().OpenSession(file);
+            std::unique_ptr<TTaskSession> session = ConvertSessionObjectFactory().OpenSession(mapped);
             TConvertSessionExecutor executor;
             TLogConvertOutputer outputer;
             outputer.SetLogFile(file + ".core.log");
@@ -73,9 +84,9 @@ int main(int argc, char** argv) {
             executor.Execute();
             elapsed = Seconds(start);
         } else {
-            std::unique_ptr<TConvertTypeOptions> type = TConvertTypeOptions::NewFromFile(file);
+            std::unique_ptr<TConvertTypeOptions> type = TConvertTypeOptions::NewFromFile(mapped);
             auto wizard = ui::TConvertWizard::Create(*type, nullptr);
-            wizard->StartFromFile(file);
+            wizard->StartFromFile(mapped);
             wizard->Window()->show();
             const auto start = std::chrono::steady_clock::now();
             wizard->Next(wizard->StepIndex(ui::TConvertWizard::skSummary));
