@@ -3,6 +3,7 @@
 #include "app/ULog.h"
 #include "app/ULogonBatchFileCreator.h"
 #include "platform/UErrors.h"
+#include "session/USessionManager.h"
 
 namespace verrandel {
 
@@ -26,8 +27,7 @@ void TConvertApp::Initialize() {
         GUseStandardDateTimeText = UseStandardDateTimeText();
         FLogonBatchFileCreator =
             MakeOwned<TLogonBatchFileCreator>(GetSourceLogonOption(), GetDestLogonOption());
-        // The session manager (which uses the batch-file creator) is created here once its
-        // class exists; until then it stays null.
+        FSessionManager = MakeOwned<TSessionManager>();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -43,6 +43,10 @@ void SetCreateTableDialogFactory(TCreateTableDialogFactory factory) {
     CreateTableDialogFactory() = std::move(factory);
 }
 
+TCreateTableDialogFactory CurrentCreateTableDialogFactory() {
+    return CreateTableDialogFactory();
+}
+
 std::unique_ptr<TCreateTableDialog> NewCreateTableDialog(QWidget* parent) {
     const auto& factory = CreateTableDialogFactory();
     return factory ? factory(parent) : nullptr;

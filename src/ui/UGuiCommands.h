@@ -54,6 +54,8 @@ struct TGuiCommandRegistrar {
 // available yet.
 using TCreateTableDialogFactory = std::function<std::unique_ptr<TCreateTableDialog>(QWidget* parent)>;
 void SetCreateTableDialogFactory(TCreateTableDialogFactory factory);
+// The factory now set (empty when none), so that a test can put it back after replacing it.
+TCreateTableDialogFactory CurrentCreateTableDialogFactory();
 std::unique_ptr<TCreateTableDialog> NewCreateTableDialog(QWidget* parent);
 
 }  // namespace verrandel::ui
