@@ -309,8 +309,8 @@ const std::vector<TOutcomeCase> kOutcomeCases = {
      {{"\"c\",\"2\",\"two again\"", "\"duplicate key"}},
      "Rows: 6 handed to the writer = 4 written + 1 failed + 1 skipped + 0 unmatched."},
     {"Update",
-     {"(1, 'old')", "(2, 'old')", "(3, 'old')", "(9, 'keep')"},
-     {"1|one", "2|two again", "3|three", "9|keep"},
+     {"(1, 'old')", "(2, 'old')", "(3, 'old')", "(4, 'old')", "(9, 'keep')"},
+     {"1|one", "2|two again", "3|three", "4|old", "9|keep"},
      {{"\"f\",\"5\",\"five\"", "\"no target row"}},
      "Rows: 6 handed to the writer = 4 written + 1 failed + 0 skipped + 1 unmatched."},
     {"Upsert",
@@ -355,8 +355,9 @@ TEST_P(WriteIntegrityRunTest, EveryRowHasOneOutcome) {
     EXPECT_EQ(FindFileText(FHome, "keys_bad.csv"), "\xEF\xBB\xBF\"e\",\"4\",\"far too long for the target\"\r\n");
     const std::string skipped = FindFileText(FHome, "keys_skipped.csv");
     std::vector<std::string> lines;
-    if (!skipped.empty())
+    if (!skipped.empty()) {
         EXPECT_EQ(skipped.rfind("\xEF\xBB\xBF", 0), 0u);
+    }
     for (size_t at = 3; at < skipped.size();) {
         const size_t end = skipped.find("\r\n", at);
         lines.push_back(skipped.substr(at, end - at));
