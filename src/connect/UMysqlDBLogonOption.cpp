@@ -82,6 +82,8 @@ void TMysqlDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
     connection.Password = Password;
     connection.Database = Database;
     connection.SpecificOptions["UseUnicode"] = UseUnicode;
+    // The client accepts packets up to kMaxAllowedPacket; the server's limit is its own.
+    connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
     const TConfigSettings& config = TConfigSettings::Current();
     connection.SpecificOptions["LockWaitTimeout"] = std::to_string(config.LockWaitTimeout);
     connection.SpecificOptions["NetWriteTimeout"] = std::to_string(config.NetWriteTimeout);
@@ -101,9 +103,8 @@ void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection) {
     if (!connection.Connected()) {
         return;
     }
-    // The client accepts packets up to kMaxAllowedPacket; the server's limit is its own. Raising
-    // the server's GLOBAL value changes it for every other client of that server, so it is done
-    // only when the configuration asks for it.
+    // Raising the server's GLOBAL value changes it for every other client of that server, so it
+    // is done only when the configuration asks for it.
     connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
     if (!TConfigSettings::Current().RaiseServerPacketLimit) {
         return;

@@ -27,10 +27,12 @@ public:
     void LoadFromParams(const TCmdLineParams& params) override;
     std::string GetCmdLineParams() const override;
     void LoadFromConnection(const TUniConnection& connection) override;
-    // A port that is not a number connects to 3306.
+    // A port that is not a number connects to 3306. Also sets the client's packet limit and the
+    // session time-outs of config.ini (lock wait, net_write_timeout, client read and write).
     void ApplyToConnection(TUniConnection& connection) const override;
     void LoadFromConnectionAndTunnel(const TUniConnection& connection, const TSSHTunnel* tunnel) override;
-    // Sets the client's packet limit to kMaxAllowedPacket (used from the next connect). Only with
+    // Sets the client's packet limit to kMaxAllowedPacket (ApplyToConnection sets it too, so the
+    // first session has it). Only with
     // [DBWrite] RaiseServerPacketLimit=1: raises the server's GLOBAL max_allowed_packet to the
     // same when it is lower (logged; a refusal is logged at debug level and ignored) and
     // reconnects so that the session starts with it. Nothing happens on a closed connection.

@@ -204,8 +204,8 @@ bool TGridDataConverter::ReportRowEquation(bool aborted) {
         Notice("Skipped rows (" + std::to_string(c.Skipped) + " duplicate key, " + std::to_string(c.Unmatched) +
                " without a matching target row) are listed in " + FBadFileCreator->SkippedFileName() + ".");
     }
-    if (rowsLeft) {
-        Notice(c.NotAttempted >= 0 ? "Not attempted: " + std::to_string(c.NotAttempted) +
+    if (rowsLeft && c.NotAttempted != 0) {
+        Notice(c.NotAttempted > 0 ? "Not attempted: " + std::to_string(c.NotAttempted) +
                                          " row(s) of the source were not handed to the writer."
                                    : "Not attempted: the source rows after row " + std::to_string(c.Handed) +
                                          " were not handed to the writer.");

@@ -4,10 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,10 +28,10 @@ struct TRunResult {
 };
 
 // Starts program (argv[0] = program) with HOME = home and XDG_CONFIG_HOME = home/config, plus the
-// extra NAME=VALUE variables; every other variable is inherited. Waits for it.
-inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                             const std::filesystem::path& home,
-                             const std::vector<std::string>& extraEnv = {}) {
+// extra NAME=VALUE variables; every other variable is inherited. Standard output and error go to
+// home/stdout.txt and home/stderr.txt. Returns its process id, 0 when it could not be started.
+inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& home, const std::vector<std::string>& extraEnv = {}) {
     const auto out = home / "stdout.txt";
     const auto err = home / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -65,20 +69,48 @@ inline TRunResult RunProgram(const std::filesystem::path& program, const std::ve
     }
     envp.push_back(nullptr);
 
-    TRunResult result;
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << rc;
+        return 0;
+    }
+    return pid;
+}
+
+// Waits for a program StartProgram started. With a time limit (seconds, 0: none) a program still
+// running then is killed and the test fails: a run must never hang.
+inline TRunResult WaitProgram(pid_t pid, const std::filesystem::path& home, int limitSeconds = 0) {
+    TRunResult result;
+    if (pid == 0) {
         return result;
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (limitSeconds <= 0) {
+        ::waitpid(pid, &status, 0);
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program still ran after " << limitSeconds << " s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadFileBytes(out);
-    result.Err = ReadFileBytes(err);
+    result.Out = ReadFileBytes(home / "stdout.txt");
+    result.Err = ReadFileBytes(home / "stderr.txt");
     return result;
+}
+
+inline TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& home,
+                             const std::vector<std::string>& extraEnv = {}) {
+    return WaitProgram(StartProgram(program, args, home, extraEnv), home);
 }
 
 inline const std::filesystem::path kVerrandelBinary =
