@@ -111,12 +111,19 @@ void TGridDataConverter::FinishWriter(bool release) {
         FWriterStarted = false;
         FSharedWriterOpen = false;
     }
-    try {
+    CallWriter([this, release] {
         if (release) {
             FDataWriter->AfterWork();
         } else {
             FDataWriter->Flush();
         }
+    });
+}
+
+template <typename TCall>
+void TGridDataConverter::CallWriter(TCall&& call) {
+    try {
+        call();
     } catch (const ETransactionLost& e) {
         FWriterBroken = true;
         TakeOutcomes();
@@ -124,6 +131,18 @@ void TGridDataConverter::FinishWriter(bool release) {
         throw;
     }
     TakeOutcomes();
+}
+
+void TGridDataConverter::ReadRawValues(std::vector<std::string>& values) {
+    values.resize(static_cast<size_t>(FColumnCount));
+    for (int i = 0; i < FColumnCount; ++i) {
+        try {
+            values[static_cast<size_t>(i)] = FDataReader->GetValue(i);
+        } catch (const std::exception&) {
+            // An unreadable value is kept empty.
+            values[static_cast<size_t>(i)].clear();
+        }
+    }
 }
 
 void TGridDataConverter::TakeOutcomes() {
@@ -385,23 +404,8 @@ void TGridDataConverter::ConvertOneRecord() {
         // The row is kept until the writer reports what became of it.
         TPendingRow& pending = FPending[FWriterRow++];
         pending.Record = FDataReader->GetRecordIndex();
-        pending.Values.resize(static_cast<size_t>(FColumnCount));
-        for (int i = 0; i < FColumnCount; ++i) {
-            try {
-                pending.Values[static_cast<size_t>(i)] = FDataReader->GetValue(i);
-            } catch (const std::exception&) {
-                pending.Values[static_cast<size_t>(i)].clear();
-            }
-        }
-        try {
-            FDataWriter->Write();
-        } catch (const ETransactionLost& e) {
-            FWriterBroken = true;
-            TakeOutcomes();
-            RecordError(e.what());
-            throw;
-        }
-        TakeOutcomes();
+        ReadRawValues(pending.Values);
+        CallWriter([this] { FDataWriter->Write(); });
         return;
     }
     try {
@@ -459,14 +463,8 @@ std::string WriteErrorText(const std::string& position, const std::vector<std::s
 
 void TGridDataConverter::WriteError(const std::exception& e) {
     FStatus.AddErrorRecords(1);
-    std::vector<std::string> values(static_cast<size_t>(FColumnCount));
-    for (int i = 0; i < FColumnCount; ++i) {
-        try {
-            values[static_cast<size_t>(i)] = FDataReader->GetValue(i);
-        } catch (const std::exception&) {
-            // An unreadable value is shown empty.
-        }
-    }
+    std::vector<std::string> values;
+    ReadRawValues(values);
     FBadFileCreator->WriteRow(values);
     ReportError(WriteErrorText(FDataReader->GetPositionText(), values), e);
 }

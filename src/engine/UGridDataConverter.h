@@ -87,6 +87,12 @@ private:
     // The writer's AfterWork (or, for a shared destination's earlier item, its Flush); the
     // outcomes it reports are counted. Rethrows a lost transaction.
     void FinishWriter(bool release);
+    // Runs a writer call, then takes the outcomes it reported; a lost transaction marks the
+    // writer broken and is recorded and rethrown.
+    template <typename TCall>
+    void CallWriter(TCall&& call);
+    // The reader's raw values of the current record (an unreadable one empty).
+    void ReadRawValues(std::vector<std::string>& values);
     // Takes the writer's outcomes and routes each row: written, failed (bad file), skipped or
     // unmatched (skipped file).
     void TakeOutcomes();

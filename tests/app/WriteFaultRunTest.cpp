@@ -96,14 +96,19 @@ protected:
         }
         test::MysqlSchemaTest::TearDown();
     }
+    // A session on the target server.
+    static void OpenTarget(TUniConnection& connection, const std::string& database) {
+        connection.ProviderName = "MySQL";
+        connection.Server = FHost;
+        connection.Port = FPort;
+        connection.Username = FUser;
+        connection.Password = FPassword;
+        connection.Database = database;
+        connection.Connect();
+    }
     void ConnectTarget() {
         Target.Disconnect();
-        Target.ProviderName = "MySQL";
-        Target.Server = FHost;
-        Target.Port = FPort;
-        Target.Username = FUser;
-        Target.Password = FPassword;
-        Target.Connect();  // in Database once SetUp made it
+        OpenTarget(Target, Target.Database);  // in Dest once SetUp made it
     }
 
     // config.ini with the configured write method and further [DBWrite] lines.
@@ -249,12 +254,7 @@ TEST_F(WriteFaultRunTest, ServerKilledDuringARun) {
         Configure(method);
         const pid_t pid = Start("rows_k");
         TUniConnection watcher;
-        watcher.ProviderName = "MySQL";
-        watcher.Server = FHost;
-        watcher.Port = FPort;
-        watcher.Username = FUser;
-        watcher.Password = FPassword;
-        watcher.Connect();
+        OpenTarget(watcher, "");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::stoll("0" + test::QueryText(watcher, "SELECT COUNT(*) FROM `" + Dest + "`.rows_k")) < 1000 &&
                std::chrono::steady_clock::now() < deadline) {
@@ -284,13 +284,7 @@ TEST_F(WriteFaultRunTest, LockHeldByAnotherSessionEndsTheItem) {
     for (const char* method : kMethods) {
         SCOPED_TRACE(method);
         TUniConnection holder;
-        holder.ProviderName = "MySQL";
-        holder.Server = FHost;
-        holder.Port = FPort;
-        holder.Username = FUser;
-        holder.Password = FPassword;
-        holder.Database = Dest;
-        holder.Connect();
+        OpenTarget(holder, Dest);
         holder.StartTransaction();
         holder.ExecSQL("INSERT INTO locked VALUES (1, 'held')");
         fs::remove_all(FHome / "Documents");
