@@ -89,6 +89,8 @@ void TGridDataConverter::StartConvert() {
         if (WriterStartsHere()) {
             Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             FPending.clear();
+            FPendingBase = 0;
+            FPendingOpen = 0;
             FWriterRow = 0;
             FDataWriter->BeforeWork();
         }
@@ -151,12 +153,12 @@ void TGridDataConverter::TakeOutcomes() {
     }
     FDataWriter->TakeOutcomes(FOutcomes);
     for (TRowOutcome& outcome : FOutcomes) {
-        const auto it = FPending.find(outcome.Row);
-        if (it == FPending.end()) {
+        const int64_t at = outcome.Row - FPendingBase;
+        if (at < 0 || at >= static_cast<int64_t>(FPending.size()) || !FPending[static_cast<size_t>(at)].Open) {
             Debug("TGridDataConverter: outcome for row " + std::to_string(outcome.Row) + " that is not pending");
             continue;
         }
-        TPendingRow& row = it->second;
+        TPendingRow& row = FPending[static_cast<size_t>(at)];
         switch (outcome.Result) {
             case TRowResult::rrWritten:
                 ++FCounts.Written;
@@ -175,18 +177,31 @@ void TGridDataConverter::TakeOutcomes() {
                 }
                 break;
         }
-        FPending.erase(it);
+        row.Open = false;
+        --FPendingOpen;
     }
     FOutcomes.clear();
+    DropSettled();
 }
 
 int64_t TGridDataConverter::FailUnreported() {
-    const int64_t count = static_cast<int64_t>(FPending.size());
-    for (auto& [index, row] : FPending) {
-        FailedRow(row.Record, row.Values, "The writer reported no outcome for this row.");
+    const int64_t count = FPendingOpen;
+    for (TPendingRow& row : FPending) {
+        if (row.Open) {
+            FailedRow(row.Record, row.Values, "The writer reported no outcome for this row.");
+            row.Open = false;
+        }
     }
-    FPending.clear();
+    FPendingOpen = 0;
+    DropSettled();
     return count;
+}
+
+void TGridDataConverter::DropSettled() {
+    while (!FPending.empty() && !FPending.front().Open) {
+        FPending.pop_front();
+        ++FPendingBase;
+    }
 }
 
 void TGridDataConverter::Notice(const std::string& text) {
@@ -402,7 +417,13 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     if (FDataWriter->ReportsOutcomes()) {
         // The row is kept until the writer reports what became of it.
-        TPendingRow& pending = FPending[FWriterRow++];
+        if (FPending.empty()) {
+            FPendingBase = FWriterRow;
+        }
+        TPendingRow& pending = FPending.emplace_back();
+        ++FWriterRow;
+        ++FPendingOpen;
+        pending.Open = true;
         pending.Record = FDataReader->GetRecordIndex();
         ReadRawValues(pending.Values);
         CallWriter([this] { FDataWriter->Write(); });

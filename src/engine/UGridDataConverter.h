@@ -4,7 +4,7 @@
 // file, and the loop goes on with the next record.
 #include <cstdint>
 #include <exception>
-#include <map>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -98,6 +98,8 @@ private:
     void TakeOutcomes();
     // Rows the writer holds and never reported: counted as failed, into the bad file.
     int64_t FailUnreported();
+    // Drops the settled rows at the front of the pending queue.
+    void DropSettled();
     // Logs the row equation of the item; false when it does not add up.
     bool ReportRowEquation(bool aborted);
     void ReportBadFile();
@@ -125,12 +127,17 @@ private:
 
     // Rows handed to a writer that reports outcomes, by the writer's row index, until their
     // outcome arrives: the source record number and the raw values (for the bad file).
+    // Rows are kept in writer order from FPendingBase on; a settled row is closed and the closed
+    // rows at the front are dropped, so the queue holds about one batch.
     struct TPendingRow {
         int64_t Record = 0;
         std::vector<std::string> Values;
+        bool Open = false;
     };
-    std::map<int64_t, TPendingRow> FPending;
-    int64_t FWriterRow = 0;  // the writer's index of the next row (0 at its BeforeWork)
+    std::deque<TPendingRow> FPending;
+    int64_t FPendingBase = 0;  // the writer's index of FPending.front()
+    int64_t FPendingOpen = 0;  // rows in FPending still without an outcome
+    int64_t FWriterRow = 0;    // the writer's index of the next row (0 at its BeforeWork)
     std::vector<TRowOutcome> FOutcomes;
     std::vector<int64_t> FMaybeCommitted;  // records whose commit answer was lost
     TRowCounts FCounts;

@@ -49,6 +49,8 @@ public:
     virtual void AfterWork() = 0;
     // Sends and commits what is pending; more rows may follow.
     virtual void Flush() = 0;
+    // A new row begins (its values may not all arrive: a value that fails ends it early).
+    virtual void StartRow() {}
     virtual void Write(int row) = 0;
     virtual void SetValue(int row, size_t column, std::string_view value) = 0;
     // The writer's statement object, bound to the destination connection (not owned).

@@ -29,6 +29,10 @@ public:
 
     void BeforeWork() override;
     void AfterWork() override;
+    void StartRecord() override {
+        if (FExecutor)
+            FExecutor->StartRow();
+    }
     void SetValue(size_t column, std::string_view value) override;
     // Passed on as the null token "null", which every write method stores as NULL.
     void SetNull(size_t column) override;

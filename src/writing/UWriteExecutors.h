@@ -16,6 +16,7 @@ public:
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
+    void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 
@@ -115,6 +116,7 @@ public:
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
+    void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 
