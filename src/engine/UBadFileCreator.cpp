@@ -163,7 +163,8 @@ void TBadFileCreator::WriteRow(const std::vector<std::string>& values) {
 
 std::string TBadFileCreator::SkippedFileName() const {
     static const std::string kBad = "_bad.csv";
-    if (FFileName.size() >= kBad.size() && FFileName.compare(FFileName.size() - kBad.size(), kBad.size(), kBad) == 0) {
+    if (FFileName.size() >= kBad.size() &&
+        FFileName.compare(FFileName.size() - kBad.size(), kBad.size(), kBad) == 0) {
         return FFileName.substr(0, FFileName.size() - kBad.size()) + "_skipped.csv";
     }
     return FFileName + "_skipped.csv";
@@ -182,7 +183,8 @@ void TBadFileCreator::WriteSkippedRow(const std::vector<std::string>& values, co
             if (!FSkipped.is_open()) {
                 throw EFileError("Cannot create file \"" + FSkippedName + "\". " + std::strerror(errno));
             }
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            std::filesystem::permissions(
+                path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
             FSkipped.write(kByteOrderMark, 3);
         }
         std::vector<std::string> line = values;

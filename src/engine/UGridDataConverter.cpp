@@ -154,8 +154,10 @@ void TGridDataConverter::TakeOutcomes() {
     FDataWriter->TakeOutcomes(FOutcomes);
     for (TRowOutcome& outcome : FOutcomes) {
         const int64_t at = outcome.Row - FPendingBase;
-        if (at < 0 || at >= static_cast<int64_t>(FPending.size()) || !FPending[static_cast<size_t>(at)].Open) {
-            Debug("TGridDataConverter: outcome for row " + std::to_string(outcome.Row) + " that is not pending");
+        if (at < 0 || at >= static_cast<int64_t>(FPending.size()) ||
+            !FPending[static_cast<size_t>(at)].Open) {
+            Debug("TGridDataConverter: outcome for row " + std::to_string(outcome.Row) +
+                  " that is not pending");
             continue;
         }
         TPendingRow& row = FPending[static_cast<size_t>(at)];
@@ -232,24 +234,27 @@ bool TGridDataConverter::ReportRowEquation(bool aborted) {
     const TRowCounts& c = FCounts;
     const bool holds = unreported == 0 && c.Handed == c.Written + c.Failed + c.Skipped + c.Unmatched;
     Notice("Rows: " + std::to_string(c.Handed) + " handed to the writer = " + std::to_string(c.Written) +
-           " written + " + std::to_string(c.Failed) + " failed + " + std::to_string(c.Skipped) + " skipped + " +
-           std::to_string(c.Unmatched) + " unmatched" + (holds ? "." : " does not hold."));
+           " written + " + std::to_string(c.Failed) + " failed + " + std::to_string(c.Skipped) +
+           " skipped + " + std::to_string(c.Unmatched) + " unmatched" + (holds ? "." : " does not hold."));
     if (c.Skipped + c.Unmatched > 0 && FBadFileCreator != nullptr) {
-        Notice("Skipped rows (" + std::to_string(c.Skipped) + " duplicate key, " + std::to_string(c.Unmatched) +
-               " without a matching target row) are listed in " + FBadFileCreator->SkippedFileName() + ".");
+        Notice("Skipped rows (" + std::to_string(c.Skipped) + " duplicate key, " +
+               std::to_string(c.Unmatched) + " without a matching target row) are listed in " +
+               FBadFileCreator->SkippedFileName() + ".");
     }
     if (rowsLeft && c.NotAttempted != 0) {
         Notice(c.NotAttempted > 0 ? "Not attempted: " + std::to_string(c.NotAttempted) +
-                                         " row(s) of the source were not handed to the writer."
-                                   : "Not attempted: the source rows after row " + std::to_string(c.Handed) +
-                                         " were not handed to the writer.");
+                                        " row(s) of the source were not handed to the writer."
+                                  : "Not attempted: the source rows after row " + std::to_string(c.Handed) +
+                                        " were not handed to the writer.");
     }
     if (!FMaybeCommitted.empty()) {
-        TLog::Global().Error("The answer to a commit was lost: source row(s) " + RecordRanges(FMaybeCommitted) +
+        TLog::Global().Error("The answer to a commit was lost: source row(s) " +
+                             RecordRanges(FMaybeCommitted) +
                              " may or may not be in the target; they are counted as failed and listed in the "
                              "bad file.");
-        Notice("Source row(s) " + RecordRanges(FMaybeCommitted) +
-               " may or may not be committed: the answer to their commit was lost. They are counted as failed.");
+        Notice(
+            "Source row(s) " + RecordRanges(FMaybeCommitted) +
+            " may or may not be committed: the answer to their commit was lost. They are counted as failed.");
     }
     if (unreported > 0) {
         RecordError("The writer reported no outcome for " + std::to_string(unreported) +

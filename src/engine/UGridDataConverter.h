@@ -3,8 +3,8 @@
 // reader to its writer; a record that fails is counted, reported and written to the item's bad
 // file, and the loop goes on with the next record.
 #include <cstdint>
-#include <exception>
 #include <deque>
+#include <exception>
 #include <string>
 #include <vector>
 

@@ -17,7 +17,8 @@ public:
 // library's or server's error number when it gave one (0 otherwise).
 class EDatabaseError : public EVerrandelError {
 public:
-    explicit EDatabaseError(const std::string& message, int code = 0) : EVerrandelError(message), Code(code) {}
+    explicit EDatabaseError(const std::string& message, int code = 0)
+        : EVerrandelError(message), Code(code) {}
     int Code;
 };
 

@@ -94,7 +94,8 @@ void TDBWriteExecutor::TakeOutcomes(std::vector<TRowOutcome>& out) {
         out.swap(FOutcomes);
         return;
     }
-    out.insert(out.end(), std::make_move_iterator(FOutcomes.begin()), std::make_move_iterator(FOutcomes.end()));
+    out.insert(out.end(), std::make_move_iterator(FOutcomes.begin()),
+               std::make_move_iterator(FOutcomes.end()));
     FOutcomes.clear();
 }
 
@@ -132,17 +133,19 @@ void TDBWriteExecutor::Abort(const std::string& reason, bool maybeCommitted) {
 void TDBWriteExecutor::AbortOnFatal(const EDatabaseError& e, const std::string& context, bool duringCommit) {
     const std::string where = context.empty() ? std::string() : context + "\r\n";
     if (IsLockWaitError(e)) {
-        Abort(fmt::format("{}{}\r\nThe table {} is locked by another session: the lock was not granted within "
-                          "{} s (the session's lock_wait_timeout and innodb_lock_wait_timeout, set by "
-                          "[DBWrite] LockWaitTimeout in config.ini). The rows of this batch are not written.",
-                          where, e.what(), FSqlCreator->GetQualifiedTableName(), FLockWaitSeconds));
+        Abort(
+            fmt::format("{}{}\r\nThe table {} is locked by another session: the lock was not granted within "
+                        "{} s (the session's lock_wait_timeout and innodb_lock_wait_timeout, set by "
+                        "[DBWrite] LockWaitTimeout in config.ini). The rows of this batch are not written.",
+                        where, e.what(), FSqlCreator->GetQualifiedTableName(), FLockWaitSeconds));
     }
     if (e.Code == 1213 && IsMysql())  // ER_LOCK_DEADLOCK: the server rolled the transaction back
         Abort(where + e.what() + "\r\nThe transaction was rolled back.");
     if (IsConnectionLost(e, Connection())) {
         if (duringCommit)
-            Abort(where + e.what() + "\r\nThe connection was lost while committing: the rows of this batch may or "
-                                     "may not be committed.",
+            Abort(where + e.what() +
+                      "\r\nThe connection was lost while committing: the rows of this batch may or "
+                      "may not be committed.",
                   true);
         Abort(where + e.what() + "\r\nThe connection was lost; the rows of this batch are not committed.");
     }

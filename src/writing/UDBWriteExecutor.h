@@ -36,7 +36,8 @@ bool IsLockWaitError(const EDatabaseError& e);
 bool IsConnectionLost(const EDatabaseError& e, TUniConnection& connection);
 
 // The reason given for a row skipped because its key is taken.
-inline constexpr const char* kDuplicateReason = "duplicate key: the key is already in the target or earlier in the run";
+inline constexpr const char* kDuplicateReason =
+    "duplicate key: the key is already in the target or earlier in the run";
 // The reason given for an Update row that matches no target row.
 inline constexpr const char* kUnmatchedReason = "no target row has this key";
 

@@ -159,8 +159,9 @@ void TOneByOneExecutor::Write(int row) {
             // A deadlock or another error that ended the transaction took the rows written
             // since the last commit with it.
             if (!connection.InTransaction())
-                Abort(message + "\r\nThe transaction was rolled back; the rows written since the last commit "
-                                "are not in the target.");
+                Abort(message +
+                      "\r\nThe transaction was rolled back; the rows written since the last commit "
+                      "are not in the target.");
             CommitIfDue(row);
             return;
         }

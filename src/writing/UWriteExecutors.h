@@ -57,9 +57,9 @@ private:
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::string FRowText;           // the current row, rendered
-    std::string FStatement;         // the head and the rendered rows of the pending batch
-    std::vector<size_t> FRowEnds;   // where each pending row ends in FStatement
+    std::string FRowText;             // the current row, rendered
+    std::string FStatement;           // the head and the rendered rows of the pending batch
+    std::vector<size_t> FRowEnds;     // where each pending row ends in FStatement
     std::vector<int64_t> FBatchRows;  // the pending rows' indexes
     bool FChecked = false;
 };

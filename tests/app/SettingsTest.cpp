@@ -81,7 +81,9 @@ TEST(ConfigFile, WriteSafetySettings) {
          "[DBWrite]\r\nRaiseServerPacketLimit=1\r\nLockWaitTimeout=5\r\n[DBRead]\r\nNetWriteTimeout=600\r\n"
          "[Databases]\r\nClientReadTimeout=30\r\nClientWriteTimeout=40\r\n",
          true, 5, 600, 30, 40},
-        {"out of range", "[DBWrite]\r\nRaiseServerPacketLimit=0\r\nLockWaitTimeout=0\r\n[Databases]\r\nClientReadTimeout=-1\r\n",
+        {"out of range",
+         "[DBWrite]\r\nRaiseServerPacketLimit=0\r\nLockWaitTimeout=0\r\n[Databases]\r\nClientReadTimeout=-"
+         "1\r\n",
          false, 1, 86400, 0, 0},
     };
     int n = 0;

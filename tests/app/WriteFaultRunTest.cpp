@@ -19,8 +19,8 @@ namespace {
 
 // Runs scripts/mariadb-test-server with a command on the folder; returns what it printed.
 std::string ServerScript(const std::string& command, const fs::path& dir) {
-    const fs::path script = fs::path(VERRANDEL_TEST_DATA_DIR).parent_path().parent_path() / "scripts" /
-                            "mariadb-test-server";
+    const fs::path script =
+        fs::path(VERRANDEL_TEST_DATA_DIR).parent_path().parent_path() / "scripts" / "mariadb-test-server";
     const std::string line = "bash '" + script.string() + "' " + command + " '" + dir.string() + "' 2>&1";
     std::string output;
     if (FILE* pipe = ::popen(line.c_str(), "r")) {
@@ -41,14 +41,16 @@ TEquation ParseEquation(const std::string& log) {
     const size_t rows = log.find("Rows: ");
     long long n[5] = {-1, -1, -1, -1, -1};
     if (rows != std::string::npos &&
-        std::sscanf(log.c_str() + rows,
-                    "Rows: %lld handed to the writer = %lld written + %lld failed + %lld skipped + %lld unmatched",
-                    &n[0], &n[1], &n[2], &n[3], &n[4]) == 5) {
+        std::sscanf(
+            log.c_str() + rows,
+            "Rows: %lld handed to the writer = %lld written + %lld failed + %lld skipped + %lld unmatched",
+            &n[0], &n[1], &n[2], &n[3], &n[4]) == 5) {
         e = TEquation{n[0], n[1], n[2], n[3], n[4], 0};
     }
     const size_t left = log.find("Not attempted: ");
     long long notAttempted = 0;
-    if (left != std::string::npos && std::sscanf(log.c_str() + left, "Not attempted: %lld", &notAttempted) == 1) {
+    if (left != std::string::npos &&
+        std::sscanf(log.c_str() + left, "Not attempted: %lld", &notAttempted) == 1) {
         e.NotAttempted = notAttempted;
     }
     return e;
@@ -138,9 +140,9 @@ protected:
             << logon(s.Host, s.Port, s.User, s.Password, Schema) << "[TargetDB]\r\n"
             << logon(FHost, FPort, FUser, FPassword, Dest);
         fs::remove(FHome / "r.log");
-        return test::StartProgram(test::kVerrandelBinary,
-                                  {"session=" + (FHome / "fault.uld").string(), "logfile=" + (FHome / "r.log").string()},
-                                  FHome);
+        return test::StartProgram(
+            test::kVerrandelBinary,
+            {"session=" + (FHome / "fault.uld").string(), "logfile=" + (FHome / "r.log").string()}, FHome);
     }
 
     std::string LogText() const { return ReadTextFile(FHome / "r.log"); }
@@ -212,8 +214,11 @@ TEST_F(WriteFaultRunTest, BatchesStayWithinTheServersPacketLimit) {
         const char* Method;
         bool Raise;
     };
-    const TCase cases[] = {{"one_by_one", false}, {"values_array", false}, {"loader", false},
-                           {"batch_operate", false}, {"values_array", true}};
+    const TCase cases[] = {{"one_by_one", false},
+                           {"values_array", false},
+                           {"loader", false},
+                           {"batch_operate", false},
+                           {"values_array", true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Method) + (c.Raise ? " RaiseServerPacketLimit=1" : ""));
         Target.ExecSQL("SET GLOBAL max_allowed_packet = 1048576");
@@ -256,7 +261,8 @@ TEST_F(WriteFaultRunTest, ServerKilledDuringARun) {
         TUniConnection watcher;
         OpenTarget(watcher, "");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (std::stoll("0" + test::QueryText(watcher, "SELECT COUNT(*) FROM `" + Dest + "`.rows_k")) < 1000 &&
+        while (std::stoll("0" + test::QueryText(watcher, "SELECT COUNT(*) FROM `" + Dest + "`.rows_k")) <
+                   1000 &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -292,7 +298,8 @@ TEST_F(WriteFaultRunTest, LockHeldByAnotherSessionEndsTheItem) {
         const auto started = std::chrono::steady_clock::now();
         const test::TRunResult r = test::WaitProgram(Start("locked"), FHome, 90);
         const auto seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                .count();
         holder.Rollback();
         holder.Disconnect();
         EXPECT_EQ(r.Status, 1) << r.Err << LogText();

@@ -334,8 +334,9 @@ TEST_P(WriteIntegrityRunTest, EveryRowHasOneOutcome) {
     ASSERT_NE(c, kOutcomeCases.end());
     Connection.ExecSQL("CREATE TABLE `keys` (note VARCHAR(10), k INT, v VARCHAR(40))");
     // Row e does not fit the target's v (strict mode refuses it in every method).
-    Connection.ExecSQL("INSERT INTO `keys` VALUES ('a', 1, 'one'), ('b', 2, 'two'), ('c', 2, 'two again'), "
-                       "('d', 3, 'three'), ('e', 4, 'far too long for the target'), ('f', 5, 'five')");
+    Connection.ExecSQL(
+        "INSERT INTO `keys` VALUES ('a', 1, 'one'), ('b', 2, 'two'), ('c', 2, 'two again'), "
+        "('d', 3, 'three'), ('e', 4, 'far too long for the target'), ('f', 5, 'five')");
     const std::string target = "`" + Dest + "`.`keys`";
     Connection.ExecSQL("CREATE TABLE " + target + " (note VARCHAR(10), k INT, v VARCHAR(10)" +
                        (GetParam().KeyIndexed ? ", UNIQUE KEY (k)" : "") + ")");
@@ -352,7 +353,8 @@ TEST_P(WriteIntegrityRunTest, EveryRowHasOneOutcome) {
     for (; !q.Eof(); q.Next()) rows.emplace_back(q.Value(0).Data);
     EXPECT_EQ(rows, c->TargetAfter) << LogText();
 
-    EXPECT_EQ(FindFileText(FHome, "keys_bad.csv"), "\xEF\xBB\xBF\"e\",\"4\",\"far too long for the target\"\r\n");
+    EXPECT_EQ(FindFileText(FHome, "keys_bad.csv"),
+              "\xEF\xBB\xBF\"e\",\"4\",\"far too long for the target\"\r\n");
     const std::string skipped = FindFileText(FHome, "keys_skipped.csv");
     std::vector<std::string> lines;
     if (!skipped.empty()) {

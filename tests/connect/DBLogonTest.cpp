@@ -72,8 +72,9 @@ TEST_F(DBLogonTest, ParamsLogonLeavesTheServersPacketLimitAndSetsTheSessionTimeO
     const std::string log = TDebugHelper::GetLogText();
     EXPECT_EQ(log.find("set max_allowed_packet to"), std::string::npos) << log;
     EXPECT_EQ(test::QueryText(conn, "SELECT @@GLOBAL.max_allowed_packet"), before);
-    EXPECT_EQ(test::QueryText(conn, "SELECT CONCAT(@@SESSION.lock_wait_timeout, ' ', "
-                                    "@@SESSION.innodb_lock_wait_timeout, ' ', @@SESSION.net_write_timeout)"),
+    EXPECT_EQ(test::QueryText(conn,
+                              "SELECT CONCAT(@@SESSION.lock_wait_timeout, ' ', "
+                              "@@SESSION.innodb_lock_wait_timeout, ' ', @@SESSION.net_write_timeout)"),
               "120 120 86400");
     EXPECT_TRUE(conn.Connected());
     EXPECT_EQ(test::QueryText(conn, "SELECT DATABASE()"), Schema);

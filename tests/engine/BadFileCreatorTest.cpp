@@ -149,8 +149,9 @@ TEST(BadFile, SkippedRowsAreListedBesideTheBadFileWithTheirReason) {
     creator.WriteSkippedRow({"2", "x\r\ny", "z"}, "no target row has this key");
     creator.Close();
     EXPECT_EQ(fs::path(creator.SkippedFileName()), skipped);
-    EXPECT_EQ(ReadFileBytes(skipped), "\xEF\xBB\xBF\"1\",\"a\"\"b\",\"\",\"duplicate key\"\r\n"
-                                      "\"2\",\"x y\",\"z\",\"no target row has this key\"\r\n");
+    EXPECT_EQ(ReadFileBytes(skipped),
+              "\xEF\xBB\xBF\"1\",\"a\"\"b\",\"\",\"duplicate key\"\r\n"
+              "\"2\",\"x y\",\"z\",\"no target row has this key\"\r\n");
     EXPECT_FALSE(fs::exists(creator.FileName()));  // no failed row: no bad file
 
     TRowsReader again("EMP", {{"1", "2", "3"}});

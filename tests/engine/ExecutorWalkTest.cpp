@@ -302,9 +302,9 @@ TEST(ExecutorWalk, SharedTargetWriterEndsOnceHoweverTheWalkEnds) {
                 const size_t held = writer.Held.size();
                 for (size_t i = 0; i < held; ++i) {
                     const bool fails = c.LastTwoFail && i + 2 >= held;
-                    writer.Reported.push_back(TRowOutcome{writer.Held[i],
-                                                          fails ? TRowResult::rrFailed : TRowResult::rrWritten,
-                                                          fails ? "the row failed as the item ended" : ""});
+                    writer.Reported.push_back(
+                        TRowOutcome{writer.Held[i], fails ? TRowResult::rrFailed : TRowResult::rrWritten,
+                                    fails ? "the row failed as the item ended" : ""});
                 }
                 writer.Held.clear();
             };

@@ -79,7 +79,8 @@ TEST(RecordLoop, ErrorAllowanceEndsTheLoopAfterOneFailureMoreThanAllowed) {
                                 [](const std::string& m) { return m.find("Maxinum") != std::string::npos; }),
                   c.ExpectedNotice.empty() ? 0 : 1);
         // The row equation, and the rows a stop left unattempted.
-        const std::string equation = "Rows: " + std::to_string(c.ExpectedErrors) + " handed to the writer = 0 written + " +
+        const std::string equation = "Rows: " + std::to_string(c.ExpectedErrors) +
+                                     " handed to the writer = 0 written + " +
                                      std::to_string(c.ExpectedErrors) + " failed + 0 skipped + 0 unmatched.";
         EXPECT_NE(std::find(loop.Messages.begin(), loop.Messages.end(), equation), loop.Messages.end());
         EXPECT_EQ(std::count(loop.Messages.begin(), loop.Messages.end(),
@@ -167,9 +168,10 @@ TEST(RecordLoop, ReadErrorsOfAValueAndOfTheMoveToTheNextRecord) {
             loop.Converter.Execute();
             ADD_FAILURE() << "the item went on";
         } catch (const EVerrandelError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Reading the source failed after 4 row(s) read: ORA-03113: end-of-file on communication "
-                      "channel");
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Reading the source failed after 4 row(s) read: ORA-03113: end-of-file on communication "
+                "channel");
         }
         EXPECT_EQ(loop.Writer.Written, (std::vector<int64_t>{1, 2, 3, 4}));
         EXPECT_EQ(loop.Status().ErrorRecords(), 0);
@@ -339,13 +341,16 @@ TEST(RecordLoop, SharedDestinationStartsAtTheFirstItemAndEndsAtTheLast) {
 TEST(RecordLoop, RowOutcomesAreCountedRoutedAndAddUp) {
     TLoop loop(10, -2, "loop_outcomes");
     loop.Writer.Outcomes = true;
-    const std::map<int64_t, TRowResult> results = {
-        {3, TRowResult::rrFailed}, {5, TRowResult::rrSkipped}, {6, TRowResult::rrUnmatched}, {8, TRowResult::rrFailed}};
+    const std::map<int64_t, TRowResult> results = {{3, TRowResult::rrFailed},
+                                                   {5, TRowResult::rrSkipped},
+                                                   {6, TRowResult::rrUnmatched},
+                                                   {8, TRowResult::rrFailed}};
     const auto settle = [&loop, &results] {
         for (int64_t row : loop.Writer.Held) {
             const auto it = results.find(row + 1);  // rows are numbered from 0, records from 1
-            loop.Writer.Reported.push_back(TRowOutcome{
-                row, it == results.end() ? TRowResult::rrWritten : it->second, "why " + std::to_string(row + 1)});
+            loop.Writer.Reported.push_back(
+                TRowOutcome{row, it == results.end() ? TRowResult::rrWritten : it->second,
+                            "why " + std::to_string(row + 1)});
         }
         loop.Writer.Held.clear();
     };
@@ -370,8 +375,9 @@ TEST(RecordLoop, RowOutcomesAreCountedRoutedAndAddUp) {
     // A failed row is named by its own record number, not by the record that was current when
     // its batch was settled.
     ASSERT_GE(loop.Errors.size(), 2u);
-    EXPECT_EQ(loop.Errors[0], "Write Data Error, at:  Row 3\r\nCol: 0  Value: 3  Length: 1\r\nCol: 1  Value: b3  "
-                              "Length: 2\r\nCol: 2  Value: c3  Length: 2\r\nCol: 3  Value: d3  Length: 2\r\n\r\nwhy 3");
+    EXPECT_EQ(loop.Errors[0],
+              "Write Data Error, at:  Row 3\r\nCol: 0  Value: 3  Length: 1\r\nCol: 1  Value: b3  "
+              "Length: 2\r\nCol: 2  Value: c3  Length: 2\r\nCol: 3  Value: d3  Length: 2\r\n\r\nwhy 3");
     EXPECT_NE(std::find(loop.Messages.begin(), loop.Messages.end(),
                         "Rows: 10 handed to the writer = 6 written + 2 failed + 1 skipped + 1 unmatched."),
               loop.Messages.end());
@@ -408,8 +414,9 @@ TEST(RecordLoop, RowsWithoutASureOutcomeFailAndEndTheItem) {
         EXPECT_EQ(counts.Written, 2);
         EXPECT_EQ(counts.Failed, 3);
         EXPECT_EQ(counts.NotAttempted, 5);
-        EXPECT_EQ(loop.BadFileText(), "\xEF\xBB\xBF\"3\",\"b3\",\"c3\",\"d3\"\r\n\"4\",\"b4\",\"c4\",\"d4\"\r\n"
-                                      "\"5\",\"b5\",\"c5\",\"d5\"\r\n");
+        EXPECT_EQ(loop.BadFileText(),
+                  "\xEF\xBB\xBF\"3\",\"b3\",\"c3\",\"d3\"\r\n\"4\",\"b4\",\"c4\",\"d4\"\r\n"
+                  "\"5\",\"b5\",\"c5\",\"d5\"\r\n");
         const auto said = [&loop](const std::string& text) {
             return std::any_of(loop.Messages.begin(), loop.Messages.end(),
                                [&text](const std::string& m) { return m.find(text) != std::string::npos; });

@@ -58,8 +58,8 @@ protected:
         return failed;
     }
     size_t Count(TRowResult result) const {
-        return static_cast<size_t>(std::count_if(Outcomes.begin(), Outcomes.end(),
-                                                 [result](const auto& o) { return o.second.Result == result; }));
+        return static_cast<size_t>(std::count_if(
+            Outcomes.begin(), Outcomes.end(), [result](const auto& o) { return o.second.Result == result; }));
     }
     std::map<int64_t, TRowOutcome> Outcomes;
     std::vector<TColumnSpec> IdName() {
