@@ -1,5 +1,7 @@
 #include "app/UAppSettings.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <system_error>
 
@@ -34,6 +36,13 @@ TConfigSettings TConfigSettings::ReadFromFile(const std::filesystem::path& fileN
     settings.SourceDBType = ini.ReadString("Databases", "SourceDBType", settings.SourceDBType);
     settings.DestDBType = ini.ReadString("Databases", "DestDBType", settings.DestDBType);
     settings.WriteMethod = Trim(ini.ReadString("DBWrite", "WriteMethod", ""));
+    settings.RaiseServerPacketLimit = ini.ReadInteger("DBWrite", "RaiseServerPacketLimit", 0) != 0;
+    settings.LockWaitTimeout =
+        std::max(1, ini.ReadInteger("DBWrite", "LockWaitTimeout", settings.LockWaitTimeout));
+    settings.NetWriteTimeout =
+        std::max(1, ini.ReadInteger("DBRead", "NetWriteTimeout", settings.NetWriteTimeout));
+    settings.ClientReadTimeout = std::max(0, ini.ReadInteger("Databases", "ClientReadTimeout", 0));
+    settings.ClientWriteTimeout = std::max(0, ini.ReadInteger("Databases", "ClientWriteTimeout", 0));
     return settings;
 }
 

@@ -21,6 +21,20 @@ struct TConfigSettings {
     // [DBWrite] WriteMethod: write method for Append/Replace into tables without binary large
     // objects ("loader", "batch_operate", ...); "" keeps the per-database choice.
     std::string WriteMethod;
+    // [DBWrite] RaiseServerPacketLimit=1: every MySQL logon raises the server's GLOBAL
+    // max_allowed_packet to 500 MiB (for every client of that server). Off by default.
+    bool RaiseServerPacketLimit = false;
+    // [DBWrite] LockWaitTimeout: seconds a MySQL session waits for a lock (the session's
+    // lock_wait_timeout and innodb_lock_wait_timeout) before the statement fails.
+    int LockWaitTimeout = 120;
+    // [DBRead] NetWriteTimeout: seconds a MySQL server waits for the program to take the next
+    // rows of a result it streams (the session's net_write_timeout), so that a slow target does
+    // not cut the source.
+    int NetWriteTimeout = 86400;
+    // [Databases] ClientReadTimeout / ClientWriteTimeout: seconds the client waits for the server
+    // to answer or to take data; 0: no limit (long sorts and index builds are legitimate).
+    int ClientReadTimeout = 0;
+    int ClientWriteTimeout = 0;
 
     // The values a file gives; defaults when it does not exist.
     static TConfigSettings ReadFromFile(const std::filesystem::path& fileName);

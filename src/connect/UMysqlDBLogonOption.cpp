@@ -1,5 +1,6 @@
 #include "connect/UMysqlDBLogonOption.h"
 
+#include "app/UAppSettings.h"
 #include "app/ULog.h"
 #include "connect/USSHTunnel.h"
 #include "dac/UUniConnection.h"
@@ -84,6 +85,13 @@ void TMysqlDBLogonOption::ApplyToConnection(TUniConnection& connection) const {
     connection.Password = Password;
     connection.Database = Database;
     connection.SpecificOptions["UseUnicode"] = UseUnicode;
+    // The client accepts packets up to kMaxAllowedPacket; the server's limit is its own.
+    connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
+    const TConfigSettings& config = TConfigSettings::Current();
+    connection.SpecificOptions["LockWaitTimeout"] = std::to_string(config.LockWaitTimeout);
+    connection.SpecificOptions["NetWriteTimeout"] = std::to_string(config.NetWriteTimeout);
+    connection.SpecificOptions["ReadTimeout"] = std::to_string(config.ClientReadTimeout);
+    connection.SpecificOptions["WriteTimeout"] = std::to_string(config.ClientWriteTimeout);
 }
 
 void TMysqlDBLogonOption::LoadFromConnectionAndTunnel(const TUniConnection& connection,
@@ -98,9 +106,17 @@ void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection) {
     if (!connection.Connected()) {
         return;
     }
+    // Raising the server's GLOBAL value changes it for every other client of that server, so it
+    // is done only when the configuration asks for it.
+    connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
+    if (!TConfigSettings::Current().RaiseServerPacketLimit) {
+        return;
+    }
     const long long value = ServerMaxAllowedPacket(connection);
     if (value < kMaxAllowedPacket) {
         const std::string target = std::to_string(kMaxAllowedPacket);
+        TLog::Global().Info("RaiseServerPacketLimit=1: set global max_allowed_packet to " + target +
+                            " (was " + std::to_string(value) + ")");
         TLog::Global().Debug("set max_allowed_packet to " + target);
         try {
             connection.ExecSQL("set global max_allowed_packet = " + target);
@@ -109,7 +125,6 @@ void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection) {
             TLog::Global().Debug(std::string("max_allowed_packet set exception: ") + e.what());
         }
     }
-    connection.SpecificOptions["MaxAllowedPacket"] = std::to_string(kMaxAllowedPacket);
     // A session takes the global value when it starts.
     connection.Disconnect();
     connection.Connect();

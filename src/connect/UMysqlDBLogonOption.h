@@ -11,7 +11,7 @@ namespace verrandel {
 class TMysqlDBLogonOption : public TDBLogonOption {
 public:
     static constexpr const char* kPasswordEnvironmentVariable = "VERRANDEL_MYSQL_PASSWORD";
-    // The packet size every logon asks the server (and the client) to accept: 500 MiB.
+    // The packet size the client accepts (and, when configured, asks the server to): 500 MiB.
     static constexpr long long kMaxAllowedPacket = 524288000;
 
     std::string Username;
@@ -27,12 +27,15 @@ public:
     void LoadFromParams(const TCmdLineParams& params) override;
     std::string GetCmdLineParams() const override;
     void LoadFromConnection(const TUniConnection& connection) override;
-    // A port that is not a number connects to 3306.
+    // A port that is not a number connects to 3306. Also sets the client's packet limit and the
+    // session time-outs of config.ini (lock wait, net_write_timeout, client read and write).
     void ApplyToConnection(TUniConnection& connection) const override;
     void LoadFromConnectionAndTunnel(const TUniConnection& connection, const TSSHTunnel* tunnel) override;
-    // Raises the server's global max_allowed_packet to kMaxAllowedPacket when it is lower (a
-    // refusal is logged at debug level and ignored), sets the client's limit to the same, and
-    // reconnects so that the session starts with both. Nothing happens on a closed connection.
+    // Sets the client's packet limit to kMaxAllowedPacket (ApplyToConnection sets it too, so the
+    // first session has it). Only with
+    // [DBWrite] RaiseServerPacketLimit=1: raises the server's GLOBAL max_allowed_packet to the
+    // same when it is lower (logged; a refusal is logged at debug level and ignored) and
+    // reconnects so that the session starts with it. Nothing happens on a closed connection.
     void AfterConnect(TUniConnection& connection) override;
     // With UseSSH: "SSH " + Username + "@" + SSHHost + ":" + Port + ":" + Database.
     std::string GetConnectionName(const TUniConnection& connection) const override;

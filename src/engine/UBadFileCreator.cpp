@@ -46,6 +46,9 @@ TBadFileCreator::~TBadFileCreator() {
     if (FIsOpen) {
         FWriter.close();
     }
+    if (FSkipped.is_open()) {
+        FSkipped.close();
+    }
 }
 
 void TBadFileCreator::Init(TDataReader* reader) {
@@ -57,6 +60,7 @@ void TBadFileCreator::Init(TDataReader* reader) {
 void TBadFileCreator::StartCreate() {
     FHasRows = false;
     FContinue = false;
+    FSkippedRows = false;
 }
 
 bool TBadFileCreator::OpenWriter() {
@@ -130,12 +134,70 @@ void TBadFileCreator::WriteCurrentRow() {
     }
 }
 
-void TBadFileCreator::WriteText(const std::string& text) {
-    if (!EnsureOpen()) {
-        throw EFileError("Cannot create file \"" + FFileName + "\".");
+namespace {
+
+std::string QuotedLine(const std::vector<std::string>& values) {
+    std::string line;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        line += BadFileQuotedValue(values[i]);
     }
-    WriteLine(text);
-    FHasRows = true;
+    return line;
+}
+
+}  // namespace
+
+void TBadFileCreator::WriteRow(const std::vector<std::string>& values) {
+    if (!EnsureOpen()) {
+        return;
+    }
+    try {
+        WriteLine(QuotedLine(values));
+        FHasRows = true;
+    } catch (const std::exception& e) {
+        TLog::Global().Debug(std::string("Write bad file error: ") + e.what());
+    }
+}
+
+std::string TBadFileCreator::SkippedFileName() const {
+    static const std::string kBad = "_bad.csv";
+    if (FFileName.size() >= kBad.size() &&
+        FFileName.compare(FFileName.size() - kBad.size(), kBad.size(), kBad) == 0) {
+        return FFileName.substr(0, FFileName.size() - kBad.size()) + "_skipped.csv";
+    }
+    return FFileName + "_skipped.csv";
+}
+
+void TBadFileCreator::WriteSkippedRow(const std::vector<std::string>& values, const std::string& reason) {
+    try {
+        if (!FSkipped.is_open()) {
+            FSkippedName = SkippedFileName();
+            const std::filesystem::path path(FSkippedName);
+            if (path.has_parent_path()) {
+                std::error_code ec;
+                std::filesystem::create_directories(path.parent_path(), ec);
+            }
+            FSkipped.open(path, std::ios::binary | std::ios::trunc);
+            if (!FSkipped.is_open()) {
+                throw EFileError("Cannot create file \"" + FSkippedName + "\". " + std::strerror(errno));
+            }
+            std::filesystem::permissions(
+                path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            FSkipped.write(kByteOrderMark, 3);
+        }
+        std::vector<std::string> line = values;
+        line.push_back(reason);
+        FSkipped << QuotedLine(line) << "\r\n";
+        FSkipped.flush();
+        if (!FSkipped) {
+            throw EFileError("Unable to write to " + FSkippedName + ".");
+        }
+        FSkippedRows = true;
+    } catch (const std::exception& e) {
+        TLog::Global().Debug(std::string("Write skipped file error: ") + e.what());
+    }
 }
 
 void TBadFileCreator::Close() {
@@ -155,6 +217,14 @@ void TBadFileCreator::Close() {
     if (!FHasRows && !FFileName.empty()) {
         std::error_code ec;
         std::filesystem::remove(FFileName, ec);
+    }
+    if (FSkipped.is_open()) {
+        FSkipped.close();
+        FSkipped.clear();
+    }
+    if (!FSkippedRows && !FFileName.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(SkippedFileName(), ec);
     }
 }
 

@@ -3,12 +3,16 @@
 // comma-separated line of quoted values, in <documents>/Verrandel/<table in lower case>_bad.csv.
 //
 // The file is created (UTF-8 with byte-order mark, no header line) when the first failed record
-// or failed-batch text of an item arrives, replacing a file of that name from an earlier item,
-// and is deleted at the end of an item that wrote nothing. Record lines and failed-batch texts
-// go through the same open stream, so both kinds of line end up in one UTF-8 file.
+// of an item arrives, replacing a file of that name from an earlier item, and is deleted at the
+// end of an item that wrote nothing. Every line has the same form, whatever the write method.
+//
+// Beside it, <table>_skipped.csv lists the rows the writer skipped (a key already taken) or
+// could not match (Update): the same line form with the reason as a last field. It follows the
+// same life: created on its first row, deleted at the end of an item that skipped nothing.
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace verrandel {
 
@@ -33,9 +37,11 @@ public:
     // The reader's current record as one line (every column's GetValue, quoted). Failures to
     // create or write the file are logged at debug level on "Global" and never thrown.
     void WriteCurrentRow();
-    // Text as one unquoted line (a writer's failed-batch text). Throws EFileError when the file
-    // cannot be created or written.
-    void WriteText(const std::string& text);
+    // One failed row given by its values (quoted as above). Failures are logged, never thrown.
+    void WriteRow(const std::vector<std::string>& values);
+    // One skipped or unmatched row into the skipped file, with the reason as a last field.
+    // Failures are logged, never thrown.
+    void WriteSkippedRow(const std::vector<std::string>& values, const std::string& reason);
     // End of the item: closes the file; deletes it when nothing was written during this item.
     void Close();
     // After Close: the next line goes after the rows the file already holds instead of starting
@@ -44,6 +50,10 @@ public:
 
     bool HasRows() const { return FHasRows; }
     const std::string& FileName() const { return FFileName; }
+    // The skipped file beside the bad file: the bad file's name with "_skipped.csv" for
+    // "_bad.csv".
+    std::string SkippedFileName() const;
+    bool HasSkippedRows() const { return FSkippedRows; }
     bool IsOpen() const { return FIsOpen; }
 
 private:
@@ -62,6 +72,9 @@ private:
     int FColumnCount = 0;
     bool FIsOpen = false;
     bool FContinue = false;  // the next open appends
+    std::ofstream FSkipped;
+    std::string FSkippedName;  // the skipped file in use this item ("" until opened)
+    bool FSkippedRows = false;
 };
 
 }  // namespace verrandel

@@ -7,7 +7,6 @@
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 #include "reading/UDataReader.h"
-#include "writing/UDBWriteExecutor.h"
 #include "writing/UDataWriter.h"
 
 namespace verrandel {
@@ -18,12 +17,24 @@ void Debug(const std::string& text) {
     TLog::Global().Debug(text);
 }
 
-// The rows a write failure stands for: the failed rows of a batch, else the one record.
-int64_t FailedRowsOf(const std::exception& e) {
-    if (const auto* failed = dynamic_cast<const EWriteRowsFailed*>(&e)) {
-        return std::max<int64_t>(1, static_cast<int64_t>(failed->FailedRows));
+// Source record numbers as a short text: "3", "3-7", "3-7, 9" (at most 20 ranges).
+std::string RecordRanges(std::vector<int64_t> records) {
+    std::sort(records.begin(), records.end());
+    std::string text;
+    size_t ranges = 0;
+    for (size_t i = 0; i < records.size();) {
+        size_t j = i;
+        while (j + 1 < records.size() && records[j + 1] == records[j] + 1) ++j;
+        if (++ranges > 20) {
+            text += ", ...";
+            break;
+        }
+        text += (text.empty() ? "" : ", ") + std::to_string(records[i]);
+        if (j > i)
+            text += "-" + std::to_string(records[j]);
+        i = j + 1;
     }
-    return 1;
+    return text;
 }
 
 }  // namespace
@@ -33,7 +44,10 @@ void TGridDataConverter::Init() {
     FDataWriter = nullptr;
     FBadFileCreator = nullptr;
     FWriterStarted = false;
+    FWriterBroken = false;
     FColumnCount = 0;
+    FCounts = TRowCounts{};
+    FMaybeCommitted.clear();
     if (FConvertItem == nullptr) {
         throw EVerrandelError("TGridDataConverter.Init: no conversion item.");
     }
@@ -74,6 +88,10 @@ void TGridDataConverter::StartConvert() {
     try {
         if (WriterStartsHere()) {
             Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+            FPending.clear();
+            FPendingBase = 0;
+            FPendingOpen = 0;
+            FWriterRow = 0;
             FDataWriter->BeforeWork();
         }
         FWriterStarted = true;
@@ -89,41 +107,160 @@ void TGridDataConverter::StartConvert() {
     }
 }
 
-void TGridDataConverter::FinishWriter() {
-    Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
-    FWriterStarted = false;
-    FSharedWriterOpen = false;
-    try {
-        FDataWriter->AfterWork();
-    } catch (const EWriteRowsFailed& e) {
-        // The last batch did not land: its rows are failed records, not converted ones.
-        const int64_t failed = FailedRowsOf(e);
-        FStatus.AddErrorRecords(failed);
-        FStatus.SetConvertedRecords(std::max<int64_t>(0, FStatus.ConvertedRecords() - failed));
-        if (FDataWriter->HasBatchBadData() && FBadFileCreator != nullptr) {
-            try {
-                FBadFileCreator->WriteText(FDataWriter->GetBadData());
-            } catch (const std::exception& badFile) {
-                Debug(std::string("Write bad file error: ") + badFile.what());
-            }
-        }
-        RecordError(e.what());
-        return;
+void TGridDataConverter::FinishWriter(bool release) {
+    if (release) {
+        Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+        FWriterStarted = false;
+        FSharedWriterOpen = false;
     }
-    ReportSkippedDuplicates();
+    CallWriter([this, release] {
+        if (release) {
+            FDataWriter->AfterWork();
+        } else {
+            FDataWriter->Flush();
+        }
+    });
 }
 
-void TGridDataConverter::ReportSkippedDuplicates() {
-    const int64_t skipped = FDataWriter->SkippedDuplicates();
-    if (skipped <= 0) {
+template <typename TCall>
+void TGridDataConverter::CallWriter(TCall&& call) {
+    try {
+        call();
+    } catch (const ETransactionLost& e) {
+        FWriterBroken = true;
+        TakeOutcomes();
+        RecordError(e.what());
+        throw;
+    }
+    TakeOutcomes();
+}
+
+void TGridDataConverter::ReadRawValues(std::vector<std::string>& values) {
+    values.resize(static_cast<size_t>(FColumnCount));
+    for (int i = 0; i < FColumnCount; ++i) {
+        try {
+            values[static_cast<size_t>(i)] = FDataReader->GetValue(i);
+        } catch (const std::exception&) {
+            // An unreadable value is kept empty.
+            values[static_cast<size_t>(i)].clear();
+        }
+    }
+}
+
+void TGridDataConverter::TakeOutcomes() {
+    if (FDataWriter == nullptr || !FDataWriter->ReportsOutcomes()) {
         return;
     }
-    const std::string notice = "Skipped duplicate rows: " + std::to_string(skipped) + ". ";
-    TLog::Global().Info(notice);
+    FDataWriter->TakeOutcomes(FOutcomes);
+    for (TRowOutcome& outcome : FOutcomes) {
+        const int64_t at = outcome.Row - FPendingBase;
+        if (at < 0 || at >= static_cast<int64_t>(FPending.size()) ||
+            !FPending[static_cast<size_t>(at)].Open) {
+            Debug("TGridDataConverter: outcome for row " + std::to_string(outcome.Row) +
+                  " that is not pending");
+            continue;
+        }
+        TPendingRow& row = FPending[static_cast<size_t>(at)];
+        switch (outcome.Result) {
+            case TRowResult::rrWritten:
+                ++FCounts.Written;
+                break;
+            case TRowResult::rrFailed:
+                if (outcome.MaybeCommitted) {
+                    FMaybeCommitted.push_back(row.Record);
+                }
+                FailedRow(row.Record, row.Values, outcome.Reason);
+                break;
+            case TRowResult::rrSkipped:
+            case TRowResult::rrUnmatched:
+                ++(outcome.Result == TRowResult::rrSkipped ? FCounts.Skipped : FCounts.Unmatched);
+                if (FBadFileCreator != nullptr) {
+                    FBadFileCreator->WriteSkippedRow(row.Values, outcome.Reason);
+                }
+                break;
+        }
+        row.Open = false;
+        --FPendingOpen;
+    }
+    FOutcomes.clear();
+    DropSettled();
+}
+
+int64_t TGridDataConverter::FailUnreported() {
+    const int64_t count = FPendingOpen;
+    for (TPendingRow& row : FPending) {
+        if (row.Open) {
+            FailedRow(row.Record, row.Values, "The writer reported no outcome for this row.");
+            row.Open = false;
+        }
+    }
+    FPendingOpen = 0;
+    DropSettled();
+    return count;
+}
+
+void TGridDataConverter::DropSettled() {
+    while (!FPending.empty() && !FPending.front().Open) {
+        FPending.pop_front();
+        ++FPendingBase;
+    }
+}
+
+void TGridDataConverter::Notice(const std::string& text) {
+    TLog::Global().Info(text);
     const std::string earlier = FStatus.Message();
-    FStatus.SetMessage(notice);
+    FStatus.SetMessage(text);
     FStatus.FireMessage();
-    FStatus.SetMessage(earlier + notice);
+    FStatus.SetMessage(earlier);
+}
+
+bool TGridDataConverter::ReportRowEquation(bool aborted) {
+    const int64_t unreported = FailUnreported();
+    FCounts.Failed = FStatus.ErrorRecords();
+    FStatus.SetConvertedRecords(FCounts.Written);
+    // Rows the reader still had when the loop ended early were never handed to the writer.
+    bool rowsLeft = aborted;
+    if (!rowsLeft && (FStopRequested || FStatus.Message().find("Maxinum error count") != std::string::npos)) {
+        try {
+            rowsLeft = FDataReader != nullptr && FDataReader->HasNext();
+        } catch (const std::exception&) {
+            rowsLeft = true;
+        }
+    }
+    FCounts.NotAttempted = -1;
+    if (rowsLeft && FStatus.TotalRecords() >= 0) {
+        FCounts.NotAttempted = std::max<int64_t>(0, FStatus.TotalRecords() - FCounts.Handed);
+    }
+    const TRowCounts& c = FCounts;
+    const bool holds = unreported == 0 && c.Handed == c.Written + c.Failed + c.Skipped + c.Unmatched;
+    Notice("Rows: " + std::to_string(c.Handed) + " handed to the writer = " + std::to_string(c.Written) +
+           " written + " + std::to_string(c.Failed) + " failed + " + std::to_string(c.Skipped) +
+           " skipped + " + std::to_string(c.Unmatched) + " unmatched" + (holds ? "." : " does not hold."));
+    if (c.Skipped + c.Unmatched > 0 && FBadFileCreator != nullptr) {
+        Notice("Skipped rows (" + std::to_string(c.Skipped) + " duplicate key, " +
+               std::to_string(c.Unmatched) + " without a matching target row) are listed in " +
+               FBadFileCreator->SkippedFileName() + ".");
+    }
+    if (rowsLeft && c.NotAttempted != 0) {
+        Notice(c.NotAttempted > 0 ? "Not attempted: " + std::to_string(c.NotAttempted) +
+                                        " row(s) of the source were not handed to the writer."
+                                  : "Not attempted: the source rows after row " + std::to_string(c.Handed) +
+                                        " were not handed to the writer.");
+    }
+    if (!FMaybeCommitted.empty()) {
+        TLog::Global().Error("The answer to a commit was lost: source row(s) " +
+                             RecordRanges(FMaybeCommitted) +
+                             " may or may not be in the target; they are counted as failed and listed in the "
+                             "bad file.");
+        Notice(
+            "Source row(s) " + RecordRanges(FMaybeCommitted) +
+            " may or may not be committed: the answer to their commit was lost. They are counted as failed.");
+    }
+    if (unreported > 0) {
+        RecordError("The writer reported no outcome for " + std::to_string(unreported) +
+                    " row(s); they are counted as failed.");
+    }
+    return holds;
 }
 
 void TGridDataConverter::ReportBadFile() {
@@ -134,18 +271,21 @@ void TGridDataConverter::ReportBadFile() {
 
 void TGridDataConverter::EndConvert() {
     try {
-        if (WriterEndsHere()) {
-            FinishWriter();
-        }
+        FinishWriter(WriterEndsHere());
         Debug("TGridDataConverter.EndConvert Done");
     } catch (const std::exception& e) {
-        // The last commit failed (or the transaction is gone): the rows since the previous commit
-        // did not land, so the item must not end as converted.
-        RecordError(e.what());
+        if (dynamic_cast<const ETransactionLost*>(&e) == nullptr) {
+            RecordError(e.what());
+        }
+        ReportRowEquation(true);
         ReportBadFile();
         throw;
     }
+    const bool holds = ReportRowEquation(false);
     ReportBadFile();
+    if (!holds) {
+        throw EVerrandelError("The rows of this item do not add up: see the row accounting above.");
+    }
     TIterativeConverter::EndConvert();
 }
 
@@ -158,14 +298,31 @@ void TGridDataConverter::AbortConvert() {
         FDataWriter = FConvertItem->DataWriter();
         FWriterStarted = FDataWriter != nullptr;
     }
-    if (!FWriterStarted || FDataWriter == nullptr || !WriterEndsHere()) {
+    if (!FWriterStarted || FDataWriter == nullptr) {
         return;
     }
-    try {
-        FinishWriter();
-    } catch (const std::exception& e) {
-        RecordError(e.what());
+    if (FWriterBroken) {
+        // The connection or transaction is gone: the writer is only released.
+        if (WriterEndsHere()) {
+            FWriterStarted = false;
+            FSharedWriterOpen = false;
+            try {
+                FDataWriter->AfterWork();
+            } catch (const std::exception& e) {
+                Debug(std::string("AfterWork after a lost transaction: ") + e.what());
+            }
+            TakeOutcomes();
+        }
+    } else {
+        try {
+            FinishWriter(WriterEndsHere());
+        } catch (const std::exception& e) {
+            if (dynamic_cast<const ETransactionLost*>(&e) == nullptr) {
+                RecordError(e.what());
+            }
+        }
     }
+    ReportRowEquation(true);
     ReportBadFile();
 }
 
@@ -177,8 +334,10 @@ bool TGridDataConverter::EndOpenSharedWriter() {
         FBadFileCreator->ContinueAfterClose();
     }
     try {
-        FinishWriter();
+        FinishWriter(true);
+        FailUnreported();
     } catch (...) {
+        FailUnreported();
         if (FBadFileCreator != nullptr) {
             FBadFileCreator->Close();
         }
@@ -201,7 +360,12 @@ void TGridDataConverter::Close() {
 }
 
 bool TGridDataConverter::HasNext() {
-    return FDataReader->HasNext();
+    try {
+        return FDataReader->HasNext();
+    } catch (const std::exception& e) {
+        throw EVerrandelError("Reading the source failed after " + std::to_string(FCounts.Handed) +
+                              " row(s) read: " + e.what());
+    }
 }
 
 bool TGridDataConverter::Next() {
@@ -209,10 +373,10 @@ bool TGridDataConverter::Next() {
         FDataReader->Next();
         return true;
     } catch (const std::exception& e) {
-        // The reader's position is unknown after a failed move: counted as a read error, and the
-        // loop ends here instead of retrying the same move.
-        ReadError(e);
-        return false;
+        // The reader's position is unknown after a failed move (a cut stream, a lost session):
+        // the rows after it cannot be read, so the item ends.
+        throw EVerrandelError("Reading the source failed after " + std::to_string(FCounts.Handed) +
+                              " row(s) read: " + e.what());
     }
 }
 
@@ -230,6 +394,7 @@ int64_t TGridDataConverter::GetRecordIndex() {
 }
 
 void TGridDataConverter::ConvertOneRecord() {
+    ++FCounts.Handed;
     FDataWriter->StartRecord();
     for (int i = 0; i < FColumnCount; ++i) {
         std::string value;
@@ -255,20 +420,34 @@ void TGridDataConverter::ConvertOneRecord() {
             return;
         }
     }
+    if (FDataWriter->ReportsOutcomes()) {
+        // The row is kept until the writer reports what became of it.
+        if (FPending.empty()) {
+            FPendingBase = FWriterRow;
+        }
+        TPendingRow& pending = FPending.emplace_back();
+        ++FWriterRow;
+        ++FPendingOpen;
+        pending.Open = true;
+        pending.Record = FDataReader->GetRecordIndex();
+        ReadRawValues(pending.Values);
+        CallWriter([this] { FDataWriter->Write(); });
+        return;
+    }
     try {
         FDataWriter->Write();
+        ++FCounts.Written;
     } catch (const std::exception& e) {
         if (FStatus.ErrorRecords() < 20) {
             Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + FDataReader->GetPositionText() +
                   ": " + e.what());
         } else if (!FWriteCapLogged) {
-            // Once per item, also when a failed batch made the count jump past 20.
             Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
             FWriteCapLogged = true;
         }
         WriteError(e);
         if (dynamic_cast<const ETransactionLost*>(&e) != nullptr) {
-            // The rows since the last commit are gone with the transaction: the item ends.
+            FWriterBroken = true;
             throw;
         }
     }
@@ -293,36 +472,54 @@ void TGridDataConverter::SetValueError(const std::exception& e, int column, cons
                 e);
 }
 
+namespace {
+
+// "Write Data Error, at: " + position, then one line per column with its value and length.
+std::string WriteErrorText(const std::string& position, const std::vector<std::string>& values) {
+    std::string text = "Write Data Error, at: " + position + "\r\n";
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string v = Trim(values[i]);
+        text += "Col: " + std::to_string(i) + "  Value: " + v + "  Length: " + std::to_string(Utf8Length(v)) +
+                "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 void TGridDataConverter::WriteError(const std::exception& e) {
-    FStatus.AddErrorRecords(FailedRowsOf(e));
-    std::string text = "Write Data Error, at: " + FDataReader->GetPositionText() + "\r\n";
-    for (int i = 0; i < FColumnCount; ++i) {
-        std::string v;
-        try {
-            v = Trim(FDataReader->GetValue(i));
-        } catch (const std::exception&) {
-            // An unreadable value is shown empty.
-        }
-        text += "Col: " + std::to_string(i) + "  Value: " + v +
-                "  Length: " + std::to_string(Utf8Length(v)) + "\r\n";
+    FStatus.AddErrorRecords(1);
+    std::vector<std::string> values;
+    ReadRawValues(values);
+    FBadFileCreator->WriteRow(values);
+    ReportError(WriteErrorText(FDataReader->GetPositionText(), values), e);
+}
+
+void TGridDataConverter::FailedRow(int64_t record, const std::vector<std::string>& values,
+                                   const std::string& reason) {
+    const std::string position = " Row " + std::to_string(record);
+    if (FStatus.ErrorRecords() < 20) {
+        Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + position + ": " + reason);
+    } else if (!FWriteCapLogged) {
+        Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+        FWriteCapLogged = true;
     }
-    if (FDataWriter->HasBatchBadData()) {
-        try {
-            FBadFileCreator->WriteText(FDataWriter->GetBadData());
-        } catch (const std::exception& badFile) {
-            Debug(std::string("Write bad file error: ") + badFile.what());
-        }
-    } else {
-        FBadFileCreator->WriteCurrentRow();
+    FStatus.AddErrorRecords(1);
+    if (FBadFileCreator != nullptr) {
+        FBadFileCreator->WriteRow(values);
     }
-    ReportError(text, e);
+    ReportError(WriteErrorText(position, values), reason);
 }
 
 void TGridDataConverter::ReportError(const std::string& where, const std::exception& e) {
-    FStatus.SetErrorText(where + "\r\n" + e.what());
+    ReportError(where, std::string(e.what()));
+}
+
+void TGridDataConverter::ReportError(const std::string& where, const std::string& message) {
+    FStatus.SetErrorText(where + "\r\n" + message);
     FStatus.FireError();
     if (FLoggedErrorCount <= 4) {
-        TLog::Global().Error(e.what());
+        TLog::Global().Error(message);
         ++FLoggedErrorCount;
     }
 }

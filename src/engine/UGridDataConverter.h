@@ -3,10 +3,13 @@
 // reader to its writer; a record that fails is counted, reported and written to the item's bad
 // file, and the loop goes on with the next record.
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/UIterativeConverter.h"
+#include "writing/URowOutcome.h"
 
 namespace verrandel {
 
@@ -42,10 +45,22 @@ public:
     IConvertLoopItem* ConvertItem() const { return FConvertItem; }
     int ColumnCount() const { return FColumnCount; }
     // Ends a shared destination's writer that earlier items started and no item ended (the last
-    // item failed before its loop began, or the run stopped early): the rows it still holds are
-    // sent, a failed last batch counts as failed records and goes after the bad file's rows.
-    // False when no such writer is open. Raises when the transaction is lost.
+    // item failed before its loop began, or the run stopped early). Every item already flushed
+    // its rows, so this only commits and releases. False when no such writer is open. Raises
+    // when the transaction is lost.
     bool EndOpenSharedWriter();
+
+    // The row accounting of the last item: rows handed to the writer and what became of them.
+    struct TRowCounts {
+        int64_t Handed = 0;  // records the loop began (read, and handed to the writer unless a
+                             // value failed before)
+        int64_t Written = 0;
+        int64_t Failed = 0;
+        int64_t Skipped = 0;
+        int64_t Unmatched = 0;
+        int64_t NotAttempted = -1;  // source rows after a stop; -1 when none or unknown
+    };
+    const TRowCounts& RowCounts() const { return FCounts; }
 
 protected:
     // Prepares the item, takes its reader, writer and bad file, opens the reader.
@@ -69,18 +84,35 @@ protected:
 private:
     bool WriterStartsHere() const;
     bool WriterEndsHere() const;
-    // The writer's AfterWork; a failed last batch or commit is counted and its rows go to the bad
-    // file. Rethrows a lost transaction.
-    void FinishWriter();
-    // The writer's count of rows skipped as duplicates, as a notice (no error).
-    void ReportSkippedDuplicates();
+    // The writer's AfterWork (or, for a shared destination's earlier item, its Flush); the
+    // outcomes it reports are counted. Rethrows a lost transaction.
+    void FinishWriter(bool release);
+    // Runs a writer call, then takes the outcomes it reported; a lost transaction marks the
+    // writer broken and is recorded and rethrown.
+    template <typename TCall>
+    void CallWriter(TCall&& call);
+    // The reader's raw values of the current record (an unreadable one empty).
+    void ReadRawValues(std::vector<std::string>& values);
+    // Takes the writer's outcomes and routes each row: written, failed (bad file), skipped or
+    // unmatched (skipped file).
+    void TakeOutcomes();
+    // Rows the writer holds and never reported: counted as failed, into the bad file.
+    int64_t FailUnreported();
+    // Drops the settled rows at the front of the pending queue.
+    void DropSettled();
+    // Logs the row equation of the item; false when it does not add up.
+    bool ReportRowEquation(bool aborted);
     void ReportBadFile();
+    void Notice(const std::string& text);
 
     // Record error handlers: each counts the record (or the failed rows of a batch) and reports.
     void ReadError(const std::exception& e);
     void SetValueError(const std::exception& e, int column, const std::string& value);
     void WriteError(const std::exception& e);
+    // A row the writer reported failed: its values go to the bad file.
+    void FailedRow(int64_t record, const std::vector<std::string>& values, const std::string& reason);
     void ReportError(const std::string& where, const std::exception& e);
+    void ReportError(const std::string& where, const std::string& message);
     void RecordError(const std::string& message);
 
     IConvertLoopItem* FConvertItem = nullptr;
@@ -91,6 +123,24 @@ private:
     bool FWriterStarted = false;     // BeforeWork done (or inherited from the shared destination)
     bool FSharedWriterOpen = false;  // a shared destination's writer is started and not yet ended
     bool FWriteCapLogged = false;    // the "Error Count>20" line was written for this item
+    bool FWriterBroken = false;      // the writer ended the item (ETransactionLost)
+
+    // Rows handed to a writer that reports outcomes, by the writer's row index, until their
+    // outcome arrives: the source record number and the raw values (for the bad file).
+    // Rows are kept in writer order from FPendingBase on; a settled row is closed and the closed
+    // rows at the front are dropped, so the queue holds about one batch.
+    struct TPendingRow {
+        int64_t Record = 0;
+        std::vector<std::string> Values;
+        bool Open = false;
+    };
+    std::deque<TPendingRow> FPending;
+    int64_t FPendingBase = 0;  // the writer's index of FPending.front()
+    int64_t FPendingOpen = 0;  // rows in FPending still without an outcome
+    int64_t FWriterRow = 0;    // the writer's index of the next row (0 at its BeforeWork)
+    std::vector<TRowOutcome> FOutcomes;
+    std::vector<int64_t> FMaybeCommitted;  // records whose commit answer was lost
+    TRowCounts FCounts;
 };
 
 }  // namespace verrandel

@@ -13,10 +13,13 @@ public:
     const std::string Message() const { return what(); }
 };
 
-// A failure reported by a database client library or server; the message is theirs.
+// A failure reported by a database client library or server; the message is theirs. Code is the
+// library's or server's error number when it gave one (0 otherwise).
 class EDatabaseError : public EVerrandelError {
 public:
-    using EVerrandelError::EVerrandelError;
+    explicit EDatabaseError(const std::string& message, int code = 0)
+        : EVerrandelError(message), Code(code) {}
+    int Code;
 };
 
 // A file that cannot be read or written; the message names the file.

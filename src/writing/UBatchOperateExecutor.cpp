@@ -26,10 +26,15 @@ void TBatchOperateExecutor::BeforeWork() {
         FFieldTypes.push_back(type);
     }
     FPending = 0;
+    FPendingBytes = 0;
+    FRowBytes = 0;
+    FRowIds.clear();
+    ReadSessionLimits();
 }
 
 void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value) {
     TDacValue& element = FParams.at(column)->Element(FPending);
+    FRowBytes += static_cast<int64_t>(value.size());
     const TFieldType type = FFieldTypes[column];
     // The element's text buffer is kept from row to row (emptied, not freed).
     element.Text.clear();
@@ -80,12 +85,38 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
     }
 }
 
-void TBatchOperateExecutor::Write(int) {
+void TBatchOperateExecutor::Write(int row) {
+    // Each value travels with a few bytes of its own; the statement text goes once.
+    const int64_t bytes = FRowBytes + 9 * static_cast<int64_t>(FParams.size());
+    FRowBytes = 0;
+    const int64_t statement = static_cast<int64_t>(FQuery->Sql().size());
+    if (!Fits(statement + bytes)) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(statement + bytes));
+        return;
+    }
+    if (FPending > 0 && !Fits(statement + FPendingBytes + bytes)) {
+        // The execution ends before the current row, which becomes the first of the next one.
+        const size_t current = FPending;
+        try {
+            Execute(FPending, false);
+        } catch (const ETransactionLost& e) {
+            Settle(row, TRowResult::rrFailed, e.what());
+            throw;
+        }
+        for (TDacParam* param : FParams) param->Element(0) = param->Element(current);
+    }
+    FRowIds.push_back(row);
+    FPendingBytes += bytes;
+    Hold(row);
     if (++FPending >= static_cast<size_t>(kBatchSize))
         Execute(FPending, false);
 }
 
 void TBatchOperateExecutor::AfterWork() {
+    Flush();
+}
+
+void TBatchOperateExecutor::Flush() {
     if (FPending > 0) {
         Execute(FPending, true);
     } else if (IsMysql() && Connection().InTransaction()) {
@@ -93,89 +124,69 @@ void TBatchOperateExecutor::AfterWork() {
     }
 }
 
-std::string TBatchOperateExecutor::RowText(size_t row) const {
-    std::string text;
-    for (size_t c = 0; c < FParams.size(); ++c) {
-        const TDacValue& v = FParams[c]->Element(row);
-        if (c > 0)
-            text += ',';
-        switch (v.Kind) {
-            case TDacValue::TKind::Null:
-                break;
-            case TDacValue::TKind::Integer:
-                text += std::to_string(v.Integer);
-                break;
-            case TDacValue::TKind::Boolean:
-                text += v.Boolean ? "1" : "0";
-                break;
-            default:
-                text += v.Text;
-                break;
-        }
-    }
-    return text;
-}
-
 void TBatchOperateExecutor::Execute(size_t rows, bool last) {
+    const std::vector<int64_t> rowIds = std::move(FRowIds);
+    FRowIds.clear();
     FPending = 0;
+    FPendingBytes = 0;
     TUniConnection& connection = Connection();
     const bool checked = IsMysql();
+    if (checked && !connection.InTransaction())
+        OpenBatchTransaction();
     try {
-        if (checked && !connection.InTransaction())
-            OpenBatchTransaction();
         const int64_t affected = FQuery->ExecuteArray(rows);
-        if (!checked)
+        if (!checked) {
+            ConfirmHeld();
             return;
+        }
         if (affected == static_cast<int64_t>(rows) && ReadWarningCount(connection) == 0) {
             CommitBatch(last);
             return;
         }
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
+        if (checked)
+            AbortOnFatal(e, FQuery->Sql(), false);
     }
     if (checked)
         RollbackBatch();
-    // One execution per kept row: those that land are written, each failed one is reported.
+    // One execution per kept row, each in its own transaction: a repeated key is a skipped row,
+    // a row the server refused or altered a failed one.
     std::vector<std::vector<TDacValue>> saved(FParams.size());
     for (size_t c = 0; c < FParams.size(); ++c) {
         for (size_t r = 0; r < rows; ++r) saved[c].push_back(FParams[c]->Element(r));
     }
-    FBadData.clear();
-    std::string messages;
-    size_t failed = 0;
     for (size_t r = 0; r < rows; ++r) {
+        const int64_t row = rowIds[r];
         for (size_t c = 0; c < FParams.size(); ++c) FParams[c]->Element(0) = saved[c][r];
-        std::string message;
+        if (checked)
+            OpenBatchTransaction();
+        int64_t affected = 0;
         try {
-            if (checked)
-                connection.StartTransaction();
-            const int64_t affected = FQuery->ExecuteArray(1);
-            if (checked) {
-                const int64_t warnings = ReadWarningCount(connection);
-                if (affected == 1 && warnings == 0) {
-                    connection.Commit();
-                    continue;
-                }
-                connection.Rollback();
-                message = WarningText(warnings);
-            } else {
-                continue;
-            }
+            affected = FQuery->ExecuteArray(1);
         } catch (const EDatabaseError& e) {
-            message = e.what();
             if (checked) {
-                try {
-                    connection.Rollback();
-                } catch (const EDatabaseError&) {
-                }
+                AbortOnFatal(e, FQuery->Sql(), false);
+                RollbackBatch();
             }
+            if (IsDuplicateKeyError(e)) {
+                Settle(row, TRowResult::rrSkipped, kDuplicateReason);
+            } else {
+                Settle(row, TRowResult::rrFailed, FQuery->Sql() + "\r\n" + e.what());
+            }
+            continue;
         }
-        ++failed;
-        for (size_t c = 0; c < FParams.size(); ++c) FParams[c]->Element(0) = saved[c][r];
-        FBadData += "\r\n" + RowText(0);
-        messages += FQuery->Sql() + "\r\n" + message + "\r\n";
+        if (!checked) {
+            Settle(row, TRowResult::rrWritten);
+            continue;
+        }
+        const int64_t warnings = ReadWarningCount(connection);
+        if (affected == 1 && warnings == 0) {
+            CommitRow(row, TRowResult::rrWritten, {});
+        } else {
+            RollbackBatch();
+            Settle(row, TRowResult::rrFailed, FQuery->Sql() + "\r\n" + WarningText(warnings));
+        }
     }
-    if (failed > 0)
-        throw EWriteRowsFailed(messages, failed);
 }
 
 }  // namespace verrandel

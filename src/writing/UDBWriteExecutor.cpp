@@ -7,6 +7,13 @@
 #include "writing/UWriteExecutors.h"
 
 namespace verrandel {
+namespace {
+
+// Room left in a packet for the command byte and the protocol's own fields.
+constexpr int64_t kPacketOverhead = 1024;
+
+}  // namespace
+
 int64_t ReadWarningCount(TUniConnection& connection) {
     // The statement's answer carries the count in 16 bits: a full count may stand for more.
     const int64_t reported = connection.Session().LastWarningCount();
@@ -25,6 +32,34 @@ int64_t ReadWarningCount(TUniConnection& connection) {
     return count;
 }
 
+bool IsDuplicateKeyError(const EDatabaseError& e) {
+    return e.Code == 1062 || e.Code == 1586;  // ER_DUP_ENTRY, ER_DUP_ENTRY_WITH_KEY_NAME
+}
+
+bool IsLockWaitError(const EDatabaseError& e) {
+    return e.Code == 1205;  // ER_LOCK_WAIT_TIMEOUT: row locks and metadata locks alike
+}
+
+bool IsConnectionLost(const EDatabaseError& e, TUniConnection& connection) {
+    switch (e.Code) {
+        case 2006:  // CR_SERVER_GONE_ERROR
+        case 2013:  // CR_SERVER_LOST
+        case 2055:  // CR_SERVER_LOST_EXTENDED
+        case 1927:  // ER_CONNECTION_KILLED
+        case 1053:  // ER_SERVER_SHUTDOWN
+        case 1153:  // ER_NET_PACKET_TOO_LARGE: the server closes the session
+        case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT
+            return true;
+        default:
+            break;
+    }
+    try {
+        return !connection.Ping();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 TUniConnection& TDBWriteExecutor::Connection() const {
     if (FQuery == nullptr || FQuery->Connection() == nullptr)
         throw EDatabaseError("The writer's statement is not bound to a connection");
@@ -35,12 +70,94 @@ bool TDBWriteExecutor::IsMysql() const {
     return SameText(Connection().ProviderName, "mysql");
 }
 
-void TDBWriteExecutor::CountDuplicates(int64_t rows) {
-    if (rows <= 0)
+void TDBWriteExecutor::ReadSessionLimits() {
+    if (!IsMysql())
         return;
-    FSkippedDuplicates += rows;
-    TLog::Global().Info(fmt::format("{} duplicate row(s) skipped in {} ({} in this run)", rows,
-                                    FSqlCreator->GetQualifiedTableName(), FSkippedDuplicates));
+    TUniQuery query(&Connection());
+    query.SetSql("SELECT @@SESSION.max_allowed_packet, @@SESSION.innodb_lock_wait_timeout");
+    query.Open();
+    if (!query.Eof()) {
+        long long packet = 0, wait = 0;
+        if (FPacketLimit <= 0 && TryStrToInt64(query.Value(0).Data, packet) && packet > kPacketOverhead)
+            FPacketLimit = packet - kPacketOverhead;
+        if (TryStrToInt64(query.Value(1).Data, wait))
+            FLockWaitSeconds = wait;
+    }
+    TLog::Global().Debug(fmt::format("Write executor: statements up to {} bytes, lock wait up to {} s",
+                                     FPacketLimit, FLockWaitSeconds));
+}
+
+void TDBWriteExecutor::TakeOutcomes(std::vector<TRowOutcome>& out) {
+    if (FOutcomes.empty())
+        return;
+    if (out.empty()) {
+        out.swap(FOutcomes);
+        return;
+    }
+    out.insert(out.end(), std::make_move_iterator(FOutcomes.begin()),
+               std::make_move_iterator(FOutcomes.end()));
+    FOutcomes.clear();
+}
+
+void TDBWriteExecutor::Settle(int64_t row, TRowResult result, std::string reason, bool maybeCommitted) {
+    FHeld.erase(row);
+    FOutcomes.push_back(TRowOutcome{row, result, std::move(reason), maybeCommitted});
+}
+
+void TDBWriteExecutor::Hold(int64_t row, TRowResult result, std::string reason) {
+    FHeld[row] = TRowOutcome{row, result, std::move(reason), false};
+}
+
+void TDBWriteExecutor::ConfirmHeld() {
+    for (auto& [row, outcome] : FHeld) FOutcomes.push_back(std::move(outcome));
+    FHeld.clear();
+}
+
+void TDBWriteExecutor::FailHeld(const std::string& reason, bool maybeCommitted) {
+    for (auto& [row, outcome] : FHeld)
+        FOutcomes.push_back(TRowOutcome{row, TRowResult::rrFailed, reason, maybeCommitted});
+    FHeld.clear();
+}
+
+void TDBWriteExecutor::Abort(const std::string& reason, bool maybeCommitted) {
+    FailHeld(reason, maybeCommitted);
+    try {
+        if (Connection().Connected() && Connection().InTransaction())
+            Connection().Rollback();
+    } catch (const std::exception&) {
+        // the session is gone; the server rolled the transaction back
+    }
+    throw ETransactionLost(reason);
+}
+
+void TDBWriteExecutor::AbortOnFatal(const EDatabaseError& e, const std::string& context, bool duringCommit) {
+    const std::string where = context.empty() ? std::string() : context + "\r\n";
+    if (IsLockWaitError(e)) {
+        Abort(
+            fmt::format("{}{}\r\nThe table {} is locked by another session: the lock was not granted within "
+                        "{} s (the session's lock_wait_timeout and innodb_lock_wait_timeout, set by "
+                        "[DBWrite] LockWaitTimeout in config.ini). The rows of this batch are not written.",
+                        where, e.what(), FSqlCreator->GetQualifiedTableName(), FLockWaitSeconds));
+    }
+    if (e.Code == 1213 && IsMysql())  // ER_LOCK_DEADLOCK: the server rolled the transaction back
+        Abort(where + e.what() + "\r\nThe transaction was rolled back.");
+    if (IsConnectionLost(e, Connection())) {
+        if (duringCommit)
+            Abort(where + e.what() +
+                      "\r\nThe connection was lost while committing: the rows of this batch may or "
+                      "may not be committed.",
+                  true);
+        Abort(where + e.what() + "\r\nThe connection was lost; the rows of this batch are not committed.");
+    }
+}
+
+std::string TDBWriteExecutor::PacketMessage(int64_t bytes) const {
+    return fmt::format(
+        "The row needs a statement of {} bytes, more than the server's max_allowed_packet allows ({} bytes "
+        "usable). Raise max_allowed_packet on the server (SET GLOBAL max_allowed_packet = ..., or "
+        "max_allowed_packet in the server's configuration), or set RaiseServerPacketLimit=1 in section "
+        "[DBWrite] of config.ini.",
+        bytes, FPacketLimit);
 }
 
 std::string TDBWriteExecutor::WarningText(int64_t warnings) {
@@ -48,51 +165,73 @@ std::string TDBWriteExecutor::WarningText(int64_t warnings) {
 }
 
 void TDBWriteExecutor::OpenBatchTransaction() {
-    Connection().StartTransaction();
+    try {
+        Connection().StartTransaction();
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, "START TRANSACTION", false);
+        throw;
+    }
 }
 
 void TDBWriteExecutor::CommitBatch(bool last) {
-    if (last) {
-        Connection().Commit();
-    } else {
-        Connection().ExecSQL("COMMIT AND CHAIN");
+    try {
+        if (last) {
+            Connection().Commit();
+        } else {
+            Connection().ExecSQL("COMMIT AND CHAIN");
+        }
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, "COMMIT", true);
+        // A commit the server refused leaves nothing of the batch.
+        Abort(std::string("COMMIT\r\n") + e.what() + "\r\nThe rows of this batch are not committed.");
     }
+    ConfirmHeld();
 }
 
 void TDBWriteExecutor::RollbackBatch() {
     try {
         Connection().Rollback();
-    } catch (const EDatabaseError&) {
-        // the batch's rows are retried one by one, where a lost connection shows again
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, "ROLLBACK", false);
     }
 }
 
-TDBWriteExecutor::TRowOutcome TDBWriteExecutor::RunCheckedRow(const std::string& sql, std::string& message) {
-    TUniConnection& connection = Connection();
-    connection.StartTransaction();
+void TDBWriteExecutor::CommitRow(int64_t row, TRowResult result, std::string reason) {
     try {
-        const int64_t affected = connection.ExecSQL(sql);
-        const int64_t warnings = ReadWarningCount(connection);
-        if (affected == 1 && warnings == 0) {
-            connection.Commit();
-            return TRowOutcome::Written;
-        }
-        // A row skipped with one warning is a duplicate of a unique key.
-        if (affected == 0 && warnings == 1) {
-            connection.Commit();
-            return TRowOutcome::Duplicate;
-        }
-        connection.Rollback();
-        message = WarningText(warnings);
-        return TRowOutcome::Failed;
+        Connection().Commit();
     } catch (const EDatabaseError& e) {
-        message = e.what();
-        try {
-            connection.Rollback();
-        } catch (const EDatabaseError&) {
-            // the error above is the one to report
-        }
-        return TRowOutcome::Failed;
+        const std::string message = std::string("COMMIT\r\n") + e.what();
+        Settle(row, TRowResult::rrFailed,
+               message + "\r\nThe connection was lost while committing: the row may or may not be committed.",
+               true);
+        AbortOnFatal(e, "COMMIT", false);
+        Abort(message);
+    }
+    Settle(row, result, std::move(reason));
+}
+
+void TDBWriteExecutor::RunCheckedRow(int64_t row, const std::string& sql) {
+    TUniConnection& connection = Connection();
+    OpenBatchTransaction();
+    int64_t affected = 0;
+    int64_t warnings = 0;
+    try {
+        affected = connection.ExecSQL(sql);
+        warnings = ReadWarningCount(connection);
+    } catch (const EDatabaseError& e) {
+        Settle(row, TRowResult::rrFailed, sql + "\r\n" + e.what());
+        AbortOnFatal(e, "", false);
+        RollbackBatch();
+        return;
+    }
+    if (affected == 1 && warnings == 0) {
+        CommitRow(row, TRowResult::rrWritten, {});
+    } else if (affected == 0 && warnings == 1) {
+        // A row skipped with one warning is a duplicate of a unique key.
+        CommitRow(row, TRowResult::rrSkipped, kDuplicateReason);
+    } else {
+        RollbackBatch();
+        Settle(row, TRowResult::rrFailed, sql + "\r\n" + WarningText(warnings));
     }
 }
 

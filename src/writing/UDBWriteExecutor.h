@@ -2,13 +2,15 @@
 // Write executors: the ways a database writer sends rows to the destination. The writer makes
 // one per write run (SetDataSet, Init, BeforeWork, per row SetValue... Write, AfterWork).
 //
-// Every row that does not land is reported: a failed batch throws EWriteRowsFailed naming the
-// number of failed rows, with their value lists in BadData(). Rows the server skips as
-// duplicates of a unique key count as no error; their number is logged and kept in
-// SkippedDuplicates(). An error after which the open transaction is gone (deadlock, lost
-// connection) throws ETransactionLost: rows written since the last commit are lost and the item
-// must end.
+// Every row handed to Write gets exactly one outcome (TakeOutcomes), once it is final: a row is
+// "written" only after its transaction committed. Rows sent but not yet committed are held; when
+// the connection is lost, a lock is not granted in time or the transaction is otherwise gone,
+// every held and pending row is reported failed with that error and ETransactionLost is thrown:
+// the item must end. Where the answer to a commit was lost, those rows are marked as maybe
+// committed. No statement is larger than the session's max_allowed_packet: batches end before
+// it, and a row that cannot fit alone fails alone without being sent.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,33 +19,39 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "platform/UErrors.h"
+#include "writing/URowOutcome.h"
 #include "writing/USqlCreator.h"
 
 namespace verrandel {
-
-class EWriteRowsFailed : public EDatabaseError {
-public:
-    EWriteRowsFailed(const std::string& message, size_t failedRows)
-        : EDatabaseError(message), FailedRows(failedRows) {}
-    size_t FailedRows;
-};
-
-class ETransactionLost : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
-};
 
 // MySQL: the number of warnings the last statement raised, from the statement's own answer;
 // "SELECT @@warning_count" only when the answer cannot hold the count (the warning list itself
 // cannot be read through the access layer's prepared statements).
 int64_t ReadWarningCount(TUniConnection& connection);
 
+// Error kinds the executors tell apart (MySQL error numbers).
+bool IsDuplicateKeyError(const EDatabaseError& e);
+bool IsLockWaitError(const EDatabaseError& e);
+// The session is gone: the error says so, or the server no longer answers.
+bool IsConnectionLost(const EDatabaseError& e, TUniConnection& connection);
+
+// The reason given for a row skipped because its key is taken.
+inline constexpr const char* kDuplicateReason =
+    "duplicate key: the key is already in the target or earlier in the run";
+// The reason given for an Update row that matches no target row.
+inline constexpr const char* kUnmatchedReason = "no target row has this key";
+
 class TDBWriteExecutor {
 public:
     virtual ~TDBWriteExecutor() = default;
 
     virtual void BeforeWork() = 0;
+    // Flushes what is pending and commits; the executor is then released.
     virtual void AfterWork() = 0;
+    // Sends and commits what is pending; more rows may follow.
+    virtual void Flush() = 0;
+    // A new row begins (its values may not all arrive: a value that fails ends it early).
+    virtual void StartRow() {}
     virtual void Write(int row) = 0;
     virtual void SetValue(int row, size_t column, std::string_view value) = 0;
     // The writer's statement object, bound to the destination connection (not owned).
@@ -54,39 +62,65 @@ public:
         FSqlCreator = creator;
         FFieldNames = std::move(fieldNames);
     }
-    // Value lists of the rows that failed in the last failed batch.
-    const std::string& BadData() const { return FBadData; }
-    int64_t SkippedDuplicates() const { return FSkippedDuplicates; }
+    // Moves the outcomes that became final to the end of out.
+    void TakeOutcomes(std::vector<TRowOutcome>& out);
     int BatchSize() const { return FBatchSize; }
+    // The largest statement this executor sends, in bytes (0: no limit known).
+    int64_t PacketLimit() const { return FPacketLimit; }
+    // Overrides the limit read from the server (tests).
+    void SetPacketLimit(int64_t bytes) { FPacketLimit = bytes; }
 
 protected:
     TUniConnection& Connection() const;
     bool IsMysql() const;
-    // Logs and counts rows the server skipped as duplicates.
-    void CountDuplicates(int64_t rows);
+    // MySQL: reads the session's max_allowed_packet and lock wait time-out.
+    void ReadSessionLimits();
+
+    // A row's final outcome.
+    void Settle(int64_t row, TRowResult result, std::string reason = {}, bool maybeCommitted = false);
+    // A row sent in the open transaction: its outcome holds once the transaction commits.
+    void Hold(int64_t row, TRowResult result = TRowResult::rrWritten, std::string reason = {});
+    // The open transaction committed: the held rows' outcomes are final.
+    void ConfirmHeld();
+    // Every held row fails with reason.
+    void FailHeld(const std::string& reason, bool maybeCommitted = false);
+    // Fails every held row, rolls back what can be rolled back and throws ETransactionLost.
+    [[noreturn]] void Abort(const std::string& reason, bool maybeCommitted = false);
+    // Handles an error that ends the item (lost connection, lock wait, transaction gone): aborts
+    // with the error's message. Returns for any other error.
+    void AbortOnFatal(const EDatabaseError& e, const std::string& context, bool duringCommit);
+    // The message of a row larger than the session's max_allowed_packet.
+    std::string PacketMessage(int64_t bytes) const;
+    // Whether a statement of this many bytes fits the session's max_allowed_packet.
+    bool Fits(int64_t bytes) const { return FPacketLimit <= 0 || bytes <= FPacketLimit; }
 
     // Checked batches (MySQL) run in a transaction that a batch opens when none is open: a
     // batch that passes its check is committed together with the opening of the next
     // transaction ("COMMIT AND CHAIN", one round trip; the last batch commits plainly); one
-    // that fails it is rolled back, which ends the transaction.
+    // that fails it is rolled back, which ends the transaction. A failed commit aborts.
     void OpenBatchTransaction();
     void CommitBatch(bool last);
     void RollbackBatch();
 
-    // Outcome of one statement run on its own with the warning check (MySQL).
-    enum class TRowOutcome { Written, Duplicate, Failed };
-    // Runs a one-row INSERT IGNORE in its own transaction; a row the server altered or skipped
-    // for another reason than a duplicate key is rolled back and reported in message.
-    TRowOutcome RunCheckedRow(const std::string& sql, std::string& message);
+    // Runs a one-row INSERT IGNORE in its own transaction and settles the row: written, skipped
+    // as a duplicate key, or failed when the server refused or altered it (rolled back). Aborts
+    // on an error that ends the item.
+    void RunCheckedRow(int64_t row, const std::string& sql);
+    // Commits the transaction that holds only this row and settles it with result.
+    void CommitRow(int64_t row, TRowResult result, std::string reason);
     // The message of a row the server altered or skipped.
     static std::string WarningText(int64_t warnings);
 
     TUniQuery* FQuery = nullptr;         // not owned
     TSqlCreator* FSqlCreator = nullptr;  // not owned
     std::vector<std::string> FFieldNames;
-    std::string FBadData;
     int FBatchSize = 1;
-    int64_t FSkippedDuplicates = 0;
+    int64_t FPacketLimit = 0;
+    int64_t FLockWaitSeconds = 0;
+
+private:
+    std::vector<TRowOutcome> FOutcomes;
+    std::map<int64_t, TRowOutcome> FHeld;
 };
 
 // Makes the executor for a write method name ("one_by_one", "values_array", "loader",

@@ -9,6 +9,7 @@
 
 #include "dac/UClassRegistry.h"
 #include "formats/UDateFormatParser.h"
+#include "writing/URowOutcome.h"
 
 namespace verrandel {
 
@@ -23,19 +24,22 @@ public:
     virtual void SetValue(size_t /*column*/, std::string_view /*value*/) {}
     // The source value is SQL NULL; here: an empty text.
     virtual void SetNull(size_t column) { SetValue(column, {}); }
-    // Throws when the row (or, for batch methods, a batch) failed; EWriteRowsFailed names the
-    // number of failed rows, GetBadData their values when HasBatchBadData.
+    // A writer that does not report outcomes throws when the row failed; one that does throws
+    // only ETransactionLost (the item must end) and reports every row through TakeOutcomes.
     virtual void Write() {}
-    virtual bool HasBatchBadData() const { return false; }
-    virtual std::string GetBadData() const { return {}; }
+    // Whether rows are reported through TakeOutcomes (numbered 0, 1, ... from BeforeWork, one
+    // per Write call) instead of by Write returning or throwing.
+    virtual bool ReportsOutcomes() const { return false; }
+    // Moves the outcomes that became final since the last call to the end of out.
+    virtual void TakeOutcomes(std::vector<TRowOutcome>& /*out*/) {}
+    // Sends and commits the rows the writer holds, so that every row handed to it so far has
+    // its outcome; the writer stays ready for more rows. May throw ETransactionLost.
+    virtual void Flush() {}
     virtual std::string GetWriterDesc() const { return {}; }
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(TTableStruct& /*source*/) {}
     virtual bool NeedReadSourceSample() const { return false; }
     virtual void ReadSourceSample(const TSampleRows& /*rows*/) {}
-    // Rows the destination skipped as duplicates of a unique key in this run (no error).
-    virtual int64_t SkippedDuplicates() const { return 0; }
-
     // "DataWriter class " + class name + CR LF + " Desc: " + GetWriterDesc().
     std::string GetInfo() const {
         return "DataWriter class " + ClassName() + "\r\n" + " Desc: " + GetWriterDesc();

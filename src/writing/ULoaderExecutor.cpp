@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "formats/UDateTime.h"
 #include "platform/UStrUtils.h"
 #include "writing/UWriteExecutors.h"
@@ -65,6 +67,9 @@ void TLoaderExecutor::BeforeWork() {
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
     FRows.clear();
     FPending = 0;
+    FPendingBytes = 0;
+    FRowIds.clear();
+    ReadSessionLimits();
     FFractionFormats.assign(FSqlCreator->ColumnCount(), {});
     StartRow();
 }
@@ -151,19 +156,54 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
     }
 }
 
-void TLoaderExecutor::Write(int) {
+int64_t TLoaderExecutor::RowBytes(const TRow& row) {
+    // Binary values travel as hexadecimal text; escapes are counted as if every byte needed one.
+    int64_t bytes = 0;
+    for (const TField& field : row) bytes += field.Null ? 3 : 2 * static_cast<int64_t>(field.Text.size()) + 1;
+    return bytes;
+}
+
+void TLoaderExecutor::Write(int row) {
+    const int64_t bytes = RowBytes(FRows[FPending]);
+    // A row is checked again as a one-row INSERT when its load fails: it has to fit either way.
+    const int64_t alone = std::max(bytes, static_cast<int64_t>(FInsertHead.size()) + bytes + 1);
+    if (!Fits(alone)) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(alone));
+        StartRow();
+        return;
+    }
+    if (FPending > 0 && !Fits(FPendingBytes + bytes)) {
+        // The load ends before the current row, which becomes the first of the next one.
+        const size_t current = FPending;
+        try {
+            Load(false);
+        } catch (const ETransactionLost& e) {
+            Settle(row, TRowResult::rrFailed, e.what());
+            StartRow();
+            throw;
+        }
+        std::swap(FRows[0], FRows[current]);
+    }
+    FRowIds.push_back(row);
+    FPendingBytes += bytes;
+    Hold(row);
     if (++FPending >= static_cast<size_t>(kBatchSize))
         Load(false);
     StartRow();
 }
 
 void TLoaderExecutor::AfterWork() {
+    Flush();
+    FLoader.Columns.clear();
+}
+
+void TLoaderExecutor::Flush() {
     if (FPending > 0) {
         Load(true);
+        StartRow();
     } else if (IsMysql() && Connection().InTransaction()) {
         CommitBatch(true);
     }
-    FLoader.Columns.clear();
 }
 
 std::string TLoaderExecutor::RowInsert(const TRow& row) const {
@@ -186,7 +226,10 @@ void TLoaderExecutor::Load(bool last) {
     // The batch's rows stay in FRows (reused, so their buffers are kept) until the next row is
     // started; the count is reset first so an error below never sends them twice.
     const size_t count = FPending;
+    const std::vector<int64_t> rowIds = std::move(FRowIds);
     FPending = 0;
+    FPendingBytes = 0;
+    FRowIds.clear();
     TUniConnection& connection = Connection();
     const bool checked = IsMysql();
     size_t next = 0;
@@ -199,48 +242,33 @@ void TLoaderExecutor::Load(bool last) {
         return true;
     };
     std::string loadError;
+    if (checked && !connection.InTransaction())
+        OpenBatchTransaction();
     try {
-        if (checked && !connection.InTransaction())
-            OpenBatchTransaction();
-        connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source);
-        if (checked)
+        const int64_t loaded = connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source);
+        if (!checked) {
+            ConfirmHeld();
+            return;
+        }
+        // A load that lost no row raised no warning (the load reports its first one as an
+        // error); anything else is sorted out row by row.
+        if (loaded == static_cast<int64_t>(count)) {
             CommitBatch(last);
-        return;
+            return;
+        }
     } catch (const EDatabaseError& e) {
+        if (checked)
+            AbortOnFatal(e, "LOAD DATA LOCAL INFILE into " + FLoader.TableName, false);
         loadError = e.what();
     }
-    // The load reports its first warning as an error. The rows are loaded again one by one,
-    // so duplicates are told apart from rows the server altered.
-    if (checked)
-        RollbackBatch();
-    FBadData.clear();
-    std::string messages;
-    size_t failed = 0;
-    int64_t duplicates = 0;
-    for (size_t r = 0; r < count; ++r) {
-        const TRow& row = FRows[r];
-        std::string message = loadError;
-        if (checked) {
-            const std::string sql = RowInsert(row);
-            const TRowOutcome outcome = RunCheckedRow(sql, message);
-            if (outcome == TRowOutcome::Duplicate)
-                ++duplicates;
-            if (outcome != TRowOutcome::Failed)
-                continue;
-        }
-        ++failed;
-        FBadData += "\r\n";
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                FBadData += ',';
-            if (!row[i].Null)
-                FBadData += row[i].Text;
-        }
-        messages += "TLoaderExecutor " + FLoader.TableName + "\r\n" + message + "\r\n";
+    if (!checked) {
+        FailHeld("TLoaderExecutor " + FLoader.TableName + "\r\n" + loadError);
+        return;
     }
-    CountDuplicates(duplicates);
-    if (failed > 0)
-        throw EWriteRowsFailed(messages, failed);
+    // The rows are loaded again one by one, so duplicates are told apart from rows the server
+    // altered.
+    RollbackBatch();
+    for (size_t r = 0; r < count; ++r) RunCheckedRow(rowIds[r], RowInsert(FRows[r]));
 }
 
 }  // namespace verrandel

@@ -28,7 +28,10 @@ void TOneByOneExecutor::BeforeWork() {
     FDatesLog.clear();
     FProvider = LowerCase(connection.ProviderName);
     FBatchSize = FHelper->GetBatchSize();
-    FUncommitted = 0;
+    FRowBytes = 0;
+    ReadSessionLimits();
+    FInsert = FSqlCreator->StatementKindOfLoadType() == TStatementKind::skInsert;
+    FUpdate = FSqlCreator->StatementKindOfLoadType() == TStatementKind::skUpdate;
     const auto option = connection.SpecificOptions.find("UseUnicode");
     FUseUnicode = option != connection.SpecificOptions.end() && StrToBoolDef(option->second, false);
     FTransaction = FHelper->UseTransaction();
@@ -76,6 +79,7 @@ void TOneByOneExecutor::SetNumber(TDacParam& param, size_t column, std::string_v
 void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value) {
     TDacParam& param = *FParams.at(column);
     const TFieldType type = FFieldTypes[column];
+    FRowBytes += static_cast<int64_t>(value.size());
     try {
         param.Clear();
         if (IsNullText(value) || FSqlCreator->IsNullValue(column, value)) {
@@ -127,36 +131,75 @@ void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value)
 
 void TOneByOneExecutor::Write(int row) {
     TUniConnection& connection = Connection();
+    const int64_t bytes = FRowBytes + static_cast<int64_t>(FQuery->Sql().size());
+    FRowBytes = 0;
+    if (!Fits(bytes)) {
+        // Sent anyway it would make the server close the session.
+        FDatesLog.clear();
+        Settle(row, TRowResult::rrFailed, PacketMessage(bytes));
+        return;
+    }
+    int64_t affected = 0;
     try {
-        FQuery->Execute();
+        affected = FQuery->Execute();
     } catch (const EDatabaseError& e) {
         if (row <= kDatesLogRows && !FDatesLog.empty())
             TLog::Global().Error("In TUniDBWriter.Write, All Date: " + FDatesLog);
         FDatesLog.clear();
         const std::string message = FQuery->Sql() + "\r\n" + e.what();
-        // A deadlock or a lost session takes the whole transaction with it: the rows written
-        // since the last commit are gone, so the item cannot go on as if only this row failed.
-        if (FTransaction && (!connection.Ping() || !connection.InTransaction())) {
-            const int64_t lost = FUncommitted;
-            FUncommitted = 0;
-            throw ETransactionLost(message + "\r\nThe transaction was rolled back; " + std::to_string(lost) +
-                                   " row(s) written since the last commit are lost.");
+        if (FTransaction) {
+            // The server undid only this statement: a repeated key is a skipped row.
+            if (FInsert && IsDuplicateKeyError(e) && connection.InTransaction()) {
+                Hold(row, TRowResult::rrSkipped, kDuplicateReason);
+                CommitIfDue(row);
+                return;
+            }
+            Settle(row, TRowResult::rrFailed, message);
+            AbortOnFatal(e, "", false);
+            // A deadlock or another error that ended the transaction took the rows written
+            // since the last commit with it.
+            if (!connection.InTransaction())
+                Abort(message +
+                      "\r\nThe transaction was rolled back; the rows written since the last commit "
+                      "are not in the target.");
+            CommitIfDue(row);
+            return;
         }
-        throw EDatabaseError(message);
+        if (FInsert && IsDuplicateKeyError(e)) {
+            Settle(row, TRowResult::rrSkipped, kDuplicateReason);
+            return;
+        }
+        Settle(row, TRowResult::rrFailed, message);
+        AbortOnFatal(e, "", false);
+        return;
     }
     FDatesLog.clear();
-    ++FUncommitted;
-    if (FTransaction && (row + 1) % FBatchSize == 0) {
-        connection.Commit();
-        connection.StartTransaction();
-        FUncommitted = 0;
+    const TRowResult result = FUpdate && affected == 0 ? TRowResult::rrUnmatched : TRowResult::rrWritten;
+    if (FTransaction) {
+        Hold(row, result, result == TRowResult::rrUnmatched ? kUnmatchedReason : "");
+        CommitIfDue(row);
+    } else {
+        Settle(row, result, result == TRowResult::rrUnmatched ? kUnmatchedReason : "");
+    }
+}
+
+void TOneByOneExecutor::CommitIfDue(int row) {
+    if ((row + 1) % FBatchSize != 0)
+        return;
+    CommitBatch(true);
+    OpenBatchTransaction();
+}
+
+void TOneByOneExecutor::Flush() {
+    if (FTransaction && Connection().Connected()) {
+        CommitBatch(true);
+        OpenBatchTransaction();
     }
 }
 
 void TOneByOneExecutor::AfterWork() {
     if (FTransaction && Connection().Connected())
-        Connection().Commit();
-    FUncommitted = 0;
+        CommitBatch(true);
     if (!FSqlCreator->HasLobFields())
         FQuery->Unprepare();
     FDatesLog.clear();

@@ -13,7 +13,7 @@ void TSimpleUpsertExecutor::SetValue(int, size_t column, std::string_view value)
     FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
 }
 
-void TSimpleUpsertExecutor::Write(int) {
+void TSimpleUpsertExecutor::Write(int row) {
     // The row's literals and the statement buffer are reused from row to row.
     FSql.clear();
     FUpdate.RenderTo(FCurrent, FSql);
@@ -25,12 +25,13 @@ void TSimpleUpsertExecutor::Write(int) {
             Connection().ExecSQL(FSql);
         }
     } catch (const EDatabaseError& e) {
-        FBadData = "\r\n";
-        for (size_t i = 0; i < FCurrent.size(); ++i) FBadData += (i ? "," : "") + FCurrent[i].Text;
         ResetRow();
-        throw EDatabaseError(FSql + "\r\n" + e.what());
+        Settle(row, TRowResult::rrFailed, FSql + "\r\n" + e.what());
+        AbortOnFatal(e, "", false);
+        return;
     }
     ResetRow();
+    Settle(row, TRowResult::rrWritten);
 }
 
 void TSimpleUpsertExecutor::ResetRow() {

@@ -61,8 +61,7 @@ void TUniDBWriter::BeforeWork() {
     FRowCounter = 0;
     FStop = false;
     FExecutor.reset();
-    FLastBadData.clear();
-    FSkippedDuplicates = 0;
+    FLastOutcomes.clear();
     if (GetFieldNames().empty())
         throw EVerrandelError("FieldNames is not init.");
     DoBeforeWork();
@@ -90,8 +89,14 @@ void TUniDBWriter::SetNull(size_t column) {
 }
 
 void TUniDBWriter::Write() {
-    FExecutor->Write(FRowCounter);
-    ++FRowCounter;
+    // The index moves on also when the executor throws: the row has its outcome by then.
+    const int row = FRowCounter++;
+    FExecutor->Write(row);
+}
+
+void TUniDBWriter::Flush() {
+    if (FExecutor)
+        FExecutor->Flush();
 }
 
 void TUniDBWriter::AfterWork() {
@@ -101,22 +106,20 @@ void TUniDBWriter::AfterWork() {
     try {
         executor->AfterWork();
     } catch (...) {
-        FLastBadData = executor->BadData();
-        FSkippedDuplicates = executor->SkippedDuplicates();
+        executor->TakeOutcomes(FLastOutcomes);
         DoAfterWork();
         throw;
     }
-    FLastBadData = executor->BadData();
-    FSkippedDuplicates = executor->SkippedDuplicates();
+    executor->TakeOutcomes(FLastOutcomes);
     DoAfterWork();
 }
 
-std::string TUniDBWriter::GetBadData() const {
-    return FExecutor ? FExecutor->BadData() : FLastBadData;
-}
-
-int64_t TUniDBWriter::SkippedDuplicates() const {
-    return FExecutor ? FExecutor->SkippedDuplicates() : FSkippedDuplicates;
+void TUniDBWriter::TakeOutcomes(std::vector<TRowOutcome>& out) {
+    if (FExecutor)
+        FExecutor->TakeOutcomes(out);
+    out.insert(out.end(), std::make_move_iterator(FLastOutcomes.begin()),
+               std::make_move_iterator(FLastOutcomes.end()));
+    FLastOutcomes.clear();
 }
 
 std::string TUniDBWriter::GetWriterDesc() const {

@@ -29,14 +29,19 @@ public:
 
     void BeforeWork() override;
     void AfterWork() override;
+    void StartRecord() override {
+        if (FExecutor)
+            FExecutor->StartRow();
+    }
     void SetValue(size_t column, std::string_view value) override;
     // Passed on as the null token "null", which every write method stores as NULL.
     void SetNull(size_t column) override;
+    // Forwards the row to the executor; every call is one row index, whatever becomes of it.
     void Write() override;
-    bool HasBatchBadData() const override { return WriteMethod != "one_by_one"; }
-    std::string GetBadData() const override;
+    bool ReportsOutcomes() const override { return true; }
+    void TakeOutcomes(std::vector<TRowOutcome>& out) override;
+    void Flush() override;
     std::string GetWriterDesc() const override;
-    int64_t SkippedDuplicates() const override;
 
     // Which statement emptied the table at the last Replace ("truncate table" or "delete from").
     const std::string& ClearedBy() const { return FClearedBy; }
@@ -57,8 +62,7 @@ private:
     std::unique_ptr<TUniQuery> FQuery;
     std::unique_ptr<TDBWriteExecutor> FExecutor;
     int FRowCounter = 0;
-    int64_t FSkippedDuplicates = 0;
-    std::string FLastBadData;
+    std::vector<TRowOutcome> FLastOutcomes;  // what the executor reported before it was released
     std::string FClearedBy;
 };
 

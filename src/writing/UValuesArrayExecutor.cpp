@@ -2,26 +2,13 @@
 #include "writing/UWriteExecutors.h"
 
 namespace verrandel {
-namespace {
-
-// The value list of a rendered row " (v1,v2) ": what follows its "(" without the last ")".
-std::string ValueList(std::string_view row) {
-    std::string text = Trim(row);
-    const size_t open = text.find('(');
-    if (open != std::string::npos)
-        text.erase(0, open + 1);
-    if (!text.empty() && text.back() == ')')
-        text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 void TValuesArrayExecutor::BeforeWork() {
     FBatchSize = kBatchSize;
     FSqlCreator->Prepare();
     FHead = FSqlCreator->InsertValuesHead();
     FChecked = IsMysql();
+    ReadSessionLimits();
     // Rows that repeat a unique key are skipped by the server instead of failing the batch;
     // the affected rows and warnings tell them apart from rows it altered.
     if (FChecked)
@@ -30,6 +17,7 @@ void TValuesArrayExecutor::BeforeWork() {
     FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
     FRowEnds.clear();
     FRowEnds.reserve(kBatchSize);
+    FBatchRows.clear();
     FStatement = FHead;
 }
 
@@ -37,95 +25,104 @@ void TValuesArrayExecutor::SetValue(int, size_t column, std::string_view value) 
     FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
 }
 
-void TValuesArrayExecutor::Write(int) {
-    // Rows go straight into the pending statement; FRowEnds keeps where each one ends.
-    if (!FRowEnds.empty())
-        FStatement += ',';
-    FStatement += "\r\n";
-    FRowTemplate.RenderTo(FCurrent, FStatement);
-    FRowEnds.push_back(FStatement.size());
+void TValuesArrayExecutor::Write(int row) {
+    FRowText.clear();
+    FRowText += "\r\n";
+    FRowTemplate.RenderTo(FCurrent, FRowText);
     for (TColumnLiteral& literal : FCurrent) {
         literal.Text.assign("null", 4);
         literal.WholeExpression = false;
     }
+    const int64_t alone = static_cast<int64_t>(FHead.size() + FRowText.size());
+    if (!Fits(alone)) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(alone));
+        return;
+    }
+    // A batch ends before the statement would outgrow the session's packet limit.
+    if (!FRowEnds.empty() && !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size()))) {
+        try {
+            Flush(false);
+        } catch (const ETransactionLost& e) {
+            Settle(row, TRowResult::rrFailed, e.what());
+            throw;
+        }
+    }
+    // Rows go straight into the pending statement; FRowEnds keeps where each one ends.
+    if (!FRowEnds.empty())
+        FStatement += ',';
+    FStatement += FRowText;
+    FRowEnds.push_back(FStatement.size());
+    FBatchRows.push_back(row);
+    Hold(row);
     if (FRowEnds.size() >= static_cast<size_t>(kBatchSize))
         Flush(false);
 }
 
 void TValuesArrayExecutor::AfterWork() {
-    if (!FRowEnds.empty()) {
-        Flush(true);
-    } else if (FChecked && Connection().InTransaction()) {
-        CommitBatch(true);
-    }
+    Flush(true);
+}
+
+void TValuesArrayExecutor::Flush() {
+    Flush(true);
 }
 
 void TValuesArrayExecutor::Flush(bool last) {
+    if (FRowEnds.empty()) {
+        if (FChecked && Connection().InTransaction())
+            CommitBatch(true);
+        return;
+    }
     // The batch leaves the members first, so an error below never sends its rows twice.
     const std::string statement = std::move(FStatement);
     const std::vector<size_t> rowEnds = std::move(FRowEnds);
+    const std::vector<int64_t> batchRows = std::move(FBatchRows);
     FStatement = FHead;
     FRowEnds.clear();
+    FBatchRows.clear();
     const size_t rows = rowEnds.size();
     TUniConnection& connection = Connection();
     if (!FChecked) {
         try {
             connection.ExecSQL(statement);
+            ConfirmHeld();
             return;
         } catch (const EDatabaseError&) {
         }
     } else {
+        if (!connection.InTransaction())
+            OpenBatchTransaction();
         try {
-            if (!connection.InTransaction())
-                OpenBatchTransaction();
             const int64_t affected = connection.ExecSQL(statement);
             const int64_t warnings = ReadWarningCount(connection);
-            const int64_t missing = static_cast<int64_t>(rows) - affected;
-            // Each skipped duplicate raises one warning; any other warning means a row was
-            // altered: the batch is rolled back and retried row by row.
-            if (warnings == missing) {
+            // A batch that lost no row and raised no warning is written; a skipped duplicate
+            // (which raises one warning) or an altered row sends the batch row by row, so that
+            // each row gets its own outcome.
+            if (affected == static_cast<int64_t>(rows) && warnings == 0) {
                 CommitBatch(last);
-                CountDuplicates(missing);
                 return;
             }
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            AbortOnFatal(e, "", false);
         }
         RollbackBatch();
     }
-    // Row by row from the kept rows: the rows that land on their own are written, each
-    // failed row is counted and reported. Each row follows the "\r\n" after the head or
-    // after the previous row's ",".
-    FBadData.clear();
-    std::string messages;
-    size_t failed = 0;
-    int64_t duplicates = 0;
+    // Row by row from the kept rows. Each row follows the "\r\n" after the head or after the
+    // previous row's ",".
     for (size_t r = 0; r < rows; ++r) {
         const size_t begin = (r == 0 ? FHead.size() : rowEnds[r - 1] + 1) + 2;
-        const std::string_view row = std::string_view(statement).substr(begin, rowEnds[r] - begin);
         std::string sql = FHead;
-        sql += row;
-        std::string message;
+        sql += std::string_view(statement).substr(begin, rowEnds[r] - begin);
         if (FChecked) {
-            const TRowOutcome outcome = RunCheckedRow(sql, message);
-            if (outcome == TRowOutcome::Duplicate)
-                ++duplicates;
-            if (outcome != TRowOutcome::Failed)
-                continue;
-        } else {
-            try {
-                connection.ExecSQL(sql);
-                continue;
-            } catch (const EDatabaseError& e) {
-                message = e.what();
-            }
+            RunCheckedRow(batchRows[r], sql);
+            continue;
         }
-        ++failed;
-        FBadData += "\r\n" + ValueList(row);
-        messages += sql + "\r\n" + message + "\r\n";
+        try {
+            connection.ExecSQL(sql);
+            Settle(batchRows[r], TRowResult::rrWritten);
+        } catch (const EDatabaseError& e) {
+            Settle(batchRows[r], TRowResult::rrFailed, sql + "\r\n" + e.what());
+        }
     }
-    CountDuplicates(duplicates);
-    if (failed > 0)
-        throw EWriteRowsFailed(messages, failed);
 }
 
 }  // namespace verrandel

@@ -15,12 +15,15 @@ public:
     void SetDataSet(TUniQuery* query) override;
     void BeforeWork() override;
     void AfterWork() override;
+    void Flush() override;
+    void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
-    int64_t UncommittedRows() const { return FUncommitted; }
 
 private:
     void SetNumber(TDacParam& param, size_t column, std::string_view value);
+    // Commits after every FBatchSize-th row and opens the next transaction.
+    void CommitIfDue(int row);
 
     std::unique_ptr<TDBHelper> FHelper;
     std::string FProvider;
@@ -29,17 +32,21 @@ private:
     bool FTransaction = false;
     std::vector<TDacParam*> FParams;
     std::vector<TFieldType> FFieldTypes;
-    int64_t FUncommitted = 0;
+    int64_t FRowBytes = 0;  // the current row's value bytes
+    bool FInsert = false;   // Append/Replace: a repeated key is a skipped row
+    bool FUpdate = false;   // Update: a row that matches nothing is unmatched
 };
 
-// Multi-row INSERT with literal values, 100 rows per statement ("insert ignore" on MySQL, with
-// the affected rows and warnings checked and each batch committed on its own). A failed batch
-// is retried row by row from its rows.
+// Multi-row INSERT with literal values, up to 100 rows per statement and never more than the
+// session's packet limit ("insert ignore" on MySQL, with the affected rows and warnings checked
+// and each batch committed on its own). A batch that skipped or altered a row or failed is
+// retried row by row from its rows.
 class TValuesArrayExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 100;
     void BeforeWork() override;
     void AfterWork() override;
+    void Flush() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 
@@ -50,18 +57,23 @@ private:
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::string FStatement;        // the head and the rendered rows of the pending batch
-    std::vector<size_t> FRowEnds;  // where each pending row ends in FStatement
+    std::string FRowText;             // the current row, rendered
+    std::string FStatement;           // the head and the rendered rows of the pending batch
+    std::vector<size_t> FRowEnds;     // where each pending row ends in FStatement
+    std::vector<int64_t> FBatchRows;  // the pending rows' indexes
     bool FChecked = false;
 };
 
-// LOAD DATA LOCAL fed from memory, 2000 rows per load, with the duplicate and warning check.
+// LOAD DATA LOCAL fed from memory, up to 2000 rows and the session's packet limit per load, with
+// the duplicate and warning check; a load that skipped or altered a row or failed is retried row
+// by row.
 class TLoaderExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 2000;
     void SetDataSet(TUniQuery* query) override;
     void BeforeWork() override;
     void AfterWork() override;
+    void Flush() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 
@@ -82,22 +94,29 @@ private:
     // Loads the pending rows; the last load ends the checked transaction instead of chaining.
     void Load(bool last);
     std::string RowInsert(const TRow& row) const;
+    // The bytes a row takes in the load's data.
+    static int64_t RowBytes(const TRow& row);
     void DateText(size_t column, std::string_view value, std::string& text);
 
     TUniLoader FLoader;
     std::vector<TRow> FRows;  // rows 0..FPending-1 are pending, FPending is the current row
     size_t FPending = 0;
+    int64_t FPendingBytes = 0;
+    std::vector<int64_t> FRowIds;  // the writer's index of each pending row
     std::vector<TFractionFormat> FFractionFormats;
     std::string FInsertHead;
 };
 
-// Parameter arrays, 1000 rows per execution, in a transaction; a failed execution is rolled
-// back and its rows are retried one by one.
+// Parameter arrays, up to 1000 rows and the session's packet limit per execution, in a
+// transaction; a failed execution is rolled back and its rows are retried one by one, a
+// repeated key there being a skipped row.
 class TBatchOperateExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 1000;
     void BeforeWork() override;
     void AfterWork() override;
+    void Flush() override;
+    void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 
@@ -105,11 +124,13 @@ private:
     // Sends the pending rows; the last execution ends the checked transaction instead of
     // chaining.
     void Execute(size_t rows, bool last);
-    std::string RowText(size_t row) const;
 
     std::vector<TDacParam*> FParams;
     std::vector<TFieldType> FFieldTypes;
     size_t FPending = 0;
+    int64_t FPendingBytes = 0;
+    int64_t FRowBytes = 0;         // the current row's value bytes
+    std::vector<int64_t> FRowIds;  // the writer's index of each pending row
 };
 
 // UPDATE by the update key, then INSERT when no row was updated.
@@ -117,6 +138,7 @@ class TSimpleUpsertExecutor : public TDBWriteExecutor {
 public:
     void BeforeWork() override;
     void AfterWork() override {}
+    void Flush() override {}
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
 

@@ -272,7 +272,8 @@ TEST_F(CmdLineProcessorTest, OneSharedSideAndMissingSidesAndSessionRuns) {
         int runs = 0;
         processor.SetSessionRunner([&](const std::string&, const std::string&) { return ++runs, false; });
         EXPECT_TRUE(processor.Execute());
-        EXPECT_EQ(shared.GetConnection()->SessionSerial(), 2u) << "one logon (with its reconnect)";
+        EXPECT_EQ(shared.GetConnection()->SessionSerial(), 1u)
+            << "one logon (no reconnect: the server's packet limit is left alone)";
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(processor.ExitStatus(), 1) << "a session that did not fully succeed fails the run";
     }

@@ -4,10 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,8 +29,8 @@ struct TRunResult {
 };
 
 // Starts program (argv[0] = program) with HOME = home and XDG_CONFIG_HOME = home/config, plus the
-// extra NAME=VALUE variables; every other variable is inherited. Returns its process id (0 when
-// it cannot start); WaitProgram collects it.
+// extra NAME=VALUE variables; every other variable is inherited. Standard output and error go to
+// home/stdout.txt and home/stderr.txt. Returns its process id, 0 when it could not be started.
 inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::filesystem::path& home, const std::vector<std::string>& extraEnv = {}) {
     const auto out = home / "stdout.txt";
@@ -76,14 +80,28 @@ inline pid_t StartProgram(const std::filesystem::path& program, const std::vecto
     return pid;
 }
 
-// Waits for a program StartProgram started with the same home.
-inline TRunResult WaitProgram(pid_t pid, const std::filesystem::path& home) {
+// Waits for a program StartProgram started. With a time limit (seconds, 0: none) a program still
+// running then is killed and the test fails: a run must never hang.
+inline TRunResult WaitProgram(pid_t pid, const std::filesystem::path& home, int limitSeconds = 0) {
     TRunResult result;
     if (pid == 0) {
         return result;
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (limitSeconds <= 0) {
+        ::waitpid(pid, &status, 0);
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program still ran after " << limitSeconds << " s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.Out = ReadFileBytes(home / "stdout.txt");

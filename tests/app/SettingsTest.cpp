@@ -68,6 +68,39 @@ TEST(ConfigFile, TextKeysWithDefaults) {
     EXPECT_EQ(TConfigSettings::DefaultFileName().parent_path().filename(), "Verrandel");
 }
 
+TEST(ConfigFile, WriteSafetySettings) {
+    const auto dir = test::ScratchDir("config_write_safety");
+    const struct {
+        const char* Name;
+        const char* Content;  // nullptr: no file
+        bool Raise;
+        int LockWait, NetWrite, ClientRead, ClientWrite;
+    } cases[] = {
+        {"defaults", nullptr, false, 120, 86400, 0, 0},
+        {"all set",
+         "[DBWrite]\r\nRaiseServerPacketLimit=1\r\nLockWaitTimeout=5\r\n[DBRead]\r\nNetWriteTimeout=600\r\n"
+         "[Databases]\r\nClientReadTimeout=30\r\nClientWriteTimeout=40\r\n",
+         true, 5, 600, 30, 40},
+        {"out of range",
+         "[DBWrite]\r\nRaiseServerPacketLimit=0\r\nLockWaitTimeout=0\r\n[Databases]\r\nClientReadTimeout=-"
+         "1\r\n",
+         false, 1, 86400, 0, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir / ("config" + std::to_string(++n) + ".ini");
+        if (c.Content != nullptr) {
+            WriteFile(file, c.Content);
+        }
+        const TConfigSettings settings = TConfigSettings::ReadFromFile(file);
+        EXPECT_EQ(settings.RaiseServerPacketLimit, c.Raise) << c.Name;
+        EXPECT_EQ(settings.LockWaitTimeout, c.LockWait) << c.Name;
+        EXPECT_EQ(settings.NetWriteTimeout, c.NetWrite) << c.Name;
+        EXPECT_EQ(settings.ClientReadTimeout, c.ClientRead) << c.Name;
+        EXPECT_EQ(settings.ClientWriteTimeout, c.ClientWrite) << c.Name;
+    }
+}
+
 TEST(SessionIni, LongValuesComeBackWholeUpToTheLimit) {
     const auto dir = test::ScratchDir("myini_long");
     const std::string query = "select '" + std::string(100000 - 11, 'q') + "' x";

@@ -254,12 +254,10 @@ TEST_P(WriteIntegrityRunTest, EveryValueArrivesUnchanged) {
             Connection.ExecSQL(std::string("INSERT INTO `") + table.Name + "` VALUES " + row);
         MakeTarget(table, loadType);
         const test::TRunResult r = Run(table.Name, loadType);
+        EXPECT_EQ(r.Status, 0) << r.Err << LogText();
         if (loadType == "Append") {
-            // The taken key is never passed over in silence: a failed row or a logged skip.
-            EXPECT_TRUE(r.Status == 1 || LogText().find("Skipped duplicate rows: 1.") != std::string::npos)
-                << r.Status << LogText();
-        } else {
-            EXPECT_EQ(r.Status, 0) << r.Err << LogText();
+            // The taken key is a skipped row in every method, counted in the log.
+            EXPECT_NE(LogText().find(" + 1 skipped + "), std::string::npos) << LogText();
         }
         EXPECT_EQ(RowDifference(Rows(Dest, table.Name), Rows(Schema, std::string(table.Name) + "_exp")), "")
             << LogText();
@@ -277,3 +275,99 @@ INSTANTIATE_TEST_SUITE_P(
                       TWriteCase{"loader", "Replace"}, TWriteCase{"batch_operate", "Append"},
                       TWriteCase{"batch_operate", "Replace"}),
     CaseName);
+
+namespace {
+
+// The file of that name anywhere under folder, "" when there is none.
+std::string FindFileText(const std::filesystem::path& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() == name)
+            return ReadFileBytes(entry.path());
+    }
+    return {};
+}
+
+// What one load type must leave: target rows "k|v" sorted, bad and skipped file lines (each
+// skipped line's values, then the start of its reason), and the logged row equation.
+struct TOutcomeCase {
+    const char* LoadType;
+    std::vector<const char*> TargetBefore;  // "(k, 'v')" rows
+    std::vector<std::string> TargetAfter;
+    std::vector<std::pair<std::string, std::string>> Skipped;
+    const char* Equation;
+};
+
+const std::vector<TOutcomeCase> kOutcomeCases = {
+    {"Append",
+     {"(3, 'old three')"},
+     {"1|one", "2|two", "3|old three", "5|five"},
+     {{"\"c\",\"2\",\"two again\"", "\"duplicate key"}, {"\"d\",\"3\",\"three\"", "\"duplicate key"}},
+     "Rows: 6 handed to the writer = 3 written + 1 failed + 2 skipped + 0 unmatched."},
+    {"Replace",
+     {"(3, 'old three')"},
+     {"1|one", "2|two", "3|three", "5|five"},
+     {{"\"c\",\"2\",\"two again\"", "\"duplicate key"}},
+     "Rows: 6 handed to the writer = 4 written + 1 failed + 1 skipped + 0 unmatched."},
+    {"Update",
+     {"(1, 'old')", "(2, 'old')", "(3, 'old')", "(4, 'old')", "(9, 'keep')"},
+     {"1|one", "2|two again", "3|three", "4|old", "9|keep"},
+     {{"\"f\",\"5\",\"five\"", "\"no target row"}},
+     "Rows: 6 handed to the writer = 4 written + 1 failed + 0 skipped + 1 unmatched."},
+    {"Upsert",
+     {"(1, 'old')", "(9, 'keep')"},
+     {"1|one", "2|two again", "3|three", "5|five", "9|keep"},
+     {},
+     "Rows: 6 handed to the writer = 5 written + 1 failed + 0 skipped + 0 unmatched."},
+};
+
+}  // namespace
+
+// Every row ends in exactly one place, whatever the write method: a key repeated inside the
+// source or already in the target is a listed skip (Append, Replace), rows of one key are
+// applied in source order (Update, Upsert), an Update row without a target row is listed as
+// unmatched, a row the target refuses is in the bad file as its values, and the log states the
+// row equation.
+TEST_P(WriteIntegrityRunTest, EveryRowHasOneOutcome) {
+    const std::string loadType = GetParam().LoadType;
+    const auto c = std::find_if(kOutcomeCases.begin(), kOutcomeCases.end(),
+                                [&](const TOutcomeCase& oc) { return loadType == oc.LoadType; });
+    ASSERT_NE(c, kOutcomeCases.end());
+    Connection.ExecSQL("CREATE TABLE `keys` (note VARCHAR(10), k INT, v VARCHAR(40))");
+    // Row e does not fit the target's v (strict mode refuses it in every method).
+    Connection.ExecSQL(
+        "INSERT INTO `keys` VALUES ('a', 1, 'one'), ('b', 2, 'two'), ('c', 2, 'two again'), "
+        "('d', 3, 'three'), ('e', 4, 'far too long for the target'), ('f', 5, 'five')");
+    const std::string target = "`" + Dest + "`.`keys`";
+    Connection.ExecSQL("CREATE TABLE " + target + " (note VARCHAR(10), k INT, v VARCHAR(10)" +
+                       (GetParam().KeyIndexed ? ", UNIQUE KEY (k)" : "") + ")");
+    for (const char* row : c->TargetBefore)
+        Connection.ExecSQL("INSERT INTO " + target + " (k, v) VALUES " + row);
+
+    const test::TRunResult r = Run("keys", loadType);
+    EXPECT_EQ(r.Status, 1) << r.Err << LogText();  // the refused row makes the item "Partly"
+
+    TUniQuery q(&Connection);
+    q.SetSql("SELECT CONCAT(k, '|', v) FROM " + target + " ORDER BY k");
+    q.Open();
+    std::vector<std::string> rows;
+    for (; !q.Eof(); q.Next()) rows.emplace_back(q.Value(0).Data);
+    EXPECT_EQ(rows, c->TargetAfter) << LogText();
+
+    EXPECT_EQ(FindFileText(FHome, "keys_bad.csv"),
+              "\xEF\xBB\xBF\"e\",\"4\",\"far too long for the target\"\r\n");
+    const std::string skipped = FindFileText(FHome, "keys_skipped.csv");
+    std::vector<std::string> lines;
+    if (!skipped.empty()) {
+        EXPECT_EQ(skipped.rfind("\xEF\xBB\xBF", 0), 0u);
+    }
+    for (size_t at = 3; at < skipped.size();) {
+        const size_t end = skipped.find("\r\n", at);
+        lines.push_back(skipped.substr(at, end - at));
+        at = end == std::string::npos ? skipped.size() : end + 2;
+    }
+    ASSERT_EQ(lines.size(), c->Skipped.size()) << skipped;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(c->Skipped[i].first + "," + c->Skipped[i].second, 0), 0u) << lines[i];
+    }
+    EXPECT_NE(LogText().find(c->Equation), std::string::npos) << LogText();
+}

@@ -50,9 +50,6 @@ protected:
         }
         return "<no error>";
     }
-    void SetGlobalPacket(long long bytes) {
-        Connection.ExecSQL("SET GLOBAL max_allowed_packet = " + std::to_string(bytes));
-    }
 
     test::TScopedEnv FPassword{"VERRANDEL_MYSQL_PASSWORD", test::MysqlTestServer().Password};
     test::TScopedEnv FConfig{"XDG_CONFIG_HOME", test::ScratchDir(test::UniqueName("dblogon")).string()};
@@ -60,59 +57,30 @@ protected:
 
 }  // namespace
 
-// One test: only it lowers the server's global value, which other test programs may raise at any
-// time; each lowering is therefore retried a few times.
-TEST_F(DBLogonTest, ParamsLogonRaisesThePacketLimitOrLogsTheRefusalAndReconnects) {
+// A logon changes nothing server-wide: the GLOBAL max_allowed_packet stays as it is (raising it
+// is an opt-in of config.ini, run through the executable), and the session gets the configured
+// lock wait and the long net_write_timeout of a reading session.
+TEST_F(DBLogonTest, ParamsLogonLeavesTheServersPacketLimitAndSetsTheSessionTimeOuts) {
     TDBObjectFactory factory("Mysql");
     TDBLogon& logon = *factory.GetLogon();
     TUniConnection& conn = *factory.GetConnection();
-    std::string log;
-    for (int attempt = 0; attempt < 5 && log.find("set max_allowed_packet to 524288000") == std::string::npos;
-         ++attempt) {
-        SetGlobalPacket(64 * 1024 * 1024);
-        TDebugHelper::ClearLog();
-        const uint64_t serial = conn.SessionSerial();
-        ASSERT_TRUE(logon.LogonByParams(Params(Schema)));
-        EXPECT_EQ(conn.SessionSerial(), serial + 2) << "opened, adjusted, opened again";
-        log = TDebugHelper::GetLogText();
-    }
-    EXPECT_NE(log.find("set max_allowed_packet to 524288000"), std::string::npos) << log;
-    EXPECT_TRUE(conn.Connected());
-    EXPECT_EQ(test::QueryText(conn, "SELECT DATABASE()"), Schema);
-    EXPECT_GE(std::stoll(test::QueryText(conn, "SELECT @@GLOBAL.max_allowed_packet")),
-              TMysqlDBLogonOption::kMaxAllowedPacket);
-    const auto& s = test::MysqlTestServer();
-    EXPECT_EQ(logon.GetConnectionName(), s.User + "@" + s.Host + ":" + std::to_string(s.Port) + ":" + Schema);
-
-    // Already large enough: no SET statement, still a reconnect.
-    SetGlobalPacket(600 * 1024 * 1024);
+    const std::string before = test::QueryText(Connection, "SELECT @@GLOBAL.max_allowed_packet");
     TDebugHelper::ClearLog();
     const uint64_t serial = conn.SessionSerial();
     ASSERT_TRUE(logon.LogonByParams(Params(Schema)));
-    EXPECT_EQ(conn.SessionSerial(), serial + 2);
-    log = TDebugHelper::GetLogText();
-    EXPECT_EQ(log.find("set max_allowed_packet to"), std::string::npos);
-    EXPECT_EQ(log.find(s.Password), std::string::npos) << "no password in the log";
-
-    // A user who may not change it: the refusal is logged and the logon goes on.
-    const std::string user = test::UniqueName("lim");
-    Connection.ExecSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pw1'");
-    Connection.ExecSQL("GRANT SELECT ON `" + Schema + "`.* TO '" + user + "'@'%'");
-    log.clear();
-    for (int attempt = 0; attempt < 5 && log.find("max_allowed_packet set exception: ") == std::string::npos;
-         ++attempt) {
-        SetGlobalPacket(64 * 1024 * 1024);
-        TDebugHelper::ClearLog();
-        TCmdLineParams params = Params(Schema);
-        params[2] = "mysql_username=" + user;
-        params.push_back("mysql_password=pw1");
-        ASSERT_TRUE(logon.LogonByParams(params));
-        log = TDebugHelper::GetLogText();
-    }
-    Connection.ExecSQL("DROP USER '" + user + "'@'%'");
-    EXPECT_NE(log.find("max_allowed_packet system value: 67108864"), std::string::npos) << log;
-    EXPECT_NE(log.find("max_allowed_packet set exception: "), std::string::npos) << log;
+    EXPECT_EQ(conn.SessionSerial(), serial + 1) << "opened once";
+    const std::string log = TDebugHelper::GetLogText();
+    EXPECT_EQ(log.find("set max_allowed_packet to"), std::string::npos) << log;
+    EXPECT_EQ(test::QueryText(conn, "SELECT @@GLOBAL.max_allowed_packet"), before);
+    EXPECT_EQ(test::QueryText(conn,
+                              "SELECT CONCAT(@@SESSION.lock_wait_timeout, ' ', "
+                              "@@SESSION.innodb_lock_wait_timeout, ' ', @@SESSION.net_write_timeout)"),
+              "120 120 86400");
     EXPECT_TRUE(conn.Connected());
+    EXPECT_EQ(test::QueryText(conn, "SELECT DATABASE()"), Schema);
+    const auto& s = test::MysqlTestServer();
+    EXPECT_EQ(logon.GetConnectionName(), s.User + "@" + s.Host + ":" + std::to_string(s.Port) + ":" + Schema);
+    EXPECT_EQ(log.find(s.Password), std::string::npos) << "no password in the log";
 }
 
 TEST_F(DBLogonTest, FailedLogonsNameTheDatabaseAndTheReason) {

@@ -71,7 +71,7 @@ void RunItem(TBadFileCreator& creator, TRowsReader& reader, const std::vector<in
     creator.Close();
 }
 
-TEST(BadFile, FailedRecordsAndBatchTextAreQuotedUtf8LinesAfterTheByteOrderMark) {
+TEST(BadFile, FailedRecordsAndWriterRowsAreQuotedUtf8LinesAfterTheByteOrderMark) {
     TDocumentsFolder documents("bad_bytes");
     TRowsReader reader(
         "EMP",
@@ -85,7 +85,7 @@ TEST(BadFile, FailedRecordsAndBatchTextAreQuotedUtf8LinesAfterTheByteOrderMark) 
         if (reader.GetRecordIndex() != 2)
             creator.WriteCurrentRow();
         if (reader.GetRecordIndex() == 2)
-            creator.WriteText("Batch failed: Straße");
+            creator.WriteRow({"Straße", "\"q\"", ""});
     }
     EXPECT_TRUE(creator.HasRows());
     creator.Close();
@@ -94,7 +94,7 @@ TEST(BadFile, FailedRecordsAndBatchTextAreQuotedUtf8LinesAfterTheByteOrderMark) 
     EXPECT_EQ(ReadFileBytes(creator.FileName()),
               "\xEF\xBB\xBF"
               "\"1\",\"x\",\"\"\r\n"
-              "Batch failed: Straße\r\n"
+              "\"Straße\",\"\"\"q\"\"\",\"\"\r\n"
               "\"a\"\"b c\",\"one, two\",\"Zürich\"\r\n"
               "\"\"\"\",\"  \",\"\"\r\n");
 }
@@ -135,6 +135,30 @@ TEST(BadFile, ItemWithoutFailuresLeavesNoFileAndANewItemReplacesTheOldFile) {
     EXPECT_FALSE(fs::exists(file));  // the older file of that name is gone too
 }
 
+// Skipped rows go beside the bad file with their reason; an item that skipped nothing leaves no
+// skipped file, also when an older one of that name existed.
+TEST(BadFile, SkippedRowsAreListedBesideTheBadFileWithTheirReason) {
+    TDocumentsFolder documents("bad_skipped");
+    const fs::path skipped = documents.Path / "Verrandel" / "emp_skipped.csv";
+    TBadFileCreator creator;
+    TRowsReader reader("EMP", {{"1", "2", "3"}});
+    reader.Open();
+    creator.Init(&reader);
+    creator.StartCreate();
+    creator.WriteSkippedRow({"1", "a\"b", ""}, "duplicate key");
+    creator.WriteSkippedRow({"2", "x\r\ny", "z"}, "no target row has this key");
+    creator.Close();
+    EXPECT_EQ(fs::path(creator.SkippedFileName()), skipped);
+    EXPECT_EQ(ReadFileBytes(skipped),
+              "\xEF\xBB\xBF\"1\",\"a\"\"b\",\"\",\"duplicate key\"\r\n"
+              "\"2\",\"x y\",\"z\",\"no target row has this key\"\r\n");
+    EXPECT_FALSE(fs::exists(creator.FileName()));  // no failed row: no bad file
+
+    TRowsReader again("EMP", {{"1", "2", "3"}});
+    RunItem(creator, again, {});
+    EXPECT_FALSE(fs::exists(skipped));
+}
+
 TEST(BadFile, UnusableNameFallsBackToTheDocumentsFolder) {
     TDocumentsFolder documents("bad_fallback");
     const fs::path blocker = ScratchDir("bad_blocker") / "not_a_folder";
@@ -147,7 +171,7 @@ TEST(BadFile, UnusableNameFallsBackToTheDocumentsFolder) {
     EXPECT_EQ(ReadFileBytes(creator.FileName()), "\xEF\xBB\xBF\"1\",\"2\",\"3\"\r\n");
 }
 
-TEST(BadFile, CreateFailureIsLoggedForRecordsAndThrownForBatchText) {
+TEST(BadFile, CreateFailureIsLoggedNotThrown) {
     // Both the reader's name and the documents folder lie under a regular file.
     const fs::path blocker = ScratchDir("bad_nowhere") / "file";
     std::ofstream(blocker) << "x";
@@ -163,7 +187,10 @@ TEST(BadFile, CreateFailureIsLoggedForRecordsAndThrownForBatchText) {
     creator.StartCreate();
     EXPECT_NO_THROW(creator.WriteCurrentRow());
     EXPECT_FALSE(creator.HasRows());
-    EXPECT_THROW(creator.WriteText("batch"), EFileError);
+    EXPECT_NO_THROW(creator.WriteRow({"1", "2", "3"}));
+    EXPECT_NO_THROW(creator.WriteSkippedRow({"1", "2", "3"}, "duplicate key"));
+    EXPECT_FALSE(creator.HasRows());
+    EXPECT_FALSE(creator.HasSkippedRows());
     EXPECT_NO_THROW(creator.Close());
 
     TLog::Global().RemoveAppender(&log);

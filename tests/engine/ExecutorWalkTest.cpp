@@ -134,6 +134,8 @@ TEST(ExecutorWalk, OneItemPrintsItsLinesAndNoSummary) {
     EXPECT_TRUE(executor.Execute());
     EXPECT_EQ(executor.Outputer.Lines, (std::vector<std::string>{
                                            "Start Convert",
+                                           "Rows: 5 handed to the writer = 5 written + 0 failed + 0 "
+                                           "skipped + 0 unmatched.",
                                            "From Table: SCOTT.EMP",
                                            "To Table: emp",
                                            "5 records    Elapsed: 00:00:00",
@@ -272,12 +274,13 @@ TEST(ExecutorWalk, FailureTextsOfAnItem) {
 }
 
 // Several tables into one target: the writer the first item started ends exactly once, also
-// when the item that should end it never runs; rows that fail only then leave the total.
+// when the item that should end it never runs. Each item settles the rows it handed over before
+// it ends (the writer's Flush), so rows that fail count against their own item.
 TEST(ExecutorWalk, SharedTargetWriterEndsOnceHoweverTheWalkEnds) {
     const struct {
         std::string Case;
         std::vector<TItemScript> Items;
-        bool HeldRowsFail;  // the last batch the writer holds fails when it ends (2 rows)
+        bool LastTwoFail;  // the writer fails the last two rows it settles at an item's end
         int64_t ExpectedTotal;
         bool ExpectedAllSucceeded;
     } cases[] = {
@@ -288,25 +291,31 @@ TEST(ExecutorWalk, SharedTargetWriterEndsOnceHoweverTheWalkEnds) {
          7,
          false},
         {"stopped in the middle item", {{"A", 3}, {"B", 9, "", true, 0, 4}, {"C", 2}}, false, 7, false},
-        {"held rows fail after the last item failed",
-         {{"A", 3}, {"B", 4}, {"C", 2, "no such table"}},
-         true,
-         5,
-         false},
-        {"held rows fail at the last item", {{"A", 3}, {"B", 4}, {"C", 2}}, true, 7, false},
+        {"rows fail as an item ends", {{"A", 3}, {"B", 4}, {"C", 2}}, true, 9 - 3 * 2, false},
     };
     for (const auto& c : cases) {
         TScriptedExecutor executor(c.Items);
         executor.SharedTarget = true;
-        if (c.HeldRowsFail) {
-            executor.OnSharedWriter = [](TScriptWriter& writer) {
-                writer.OnAfterWork = [] { throw EWriteRowsFailed("2 rows of the last batch failed", 2); };
+        executor.OnSharedWriter = [&c](TScriptWriter& writer) {
+            writer.Outcomes = true;
+            const auto settle = [&writer, &c] {
+                const size_t held = writer.Held.size();
+                for (size_t i = 0; i < held; ++i) {
+                    const bool fails = c.LastTwoFail && i + 2 >= held;
+                    writer.Reported.push_back(
+                        TRowOutcome{writer.Held[i], fails ? TRowResult::rrFailed : TRowResult::rrWritten,
+                                    fails ? "the row failed as the item ended" : ""});
+                }
+                writer.Held.clear();
             };
-        }
+            writer.OnFlush = settle;
+            writer.OnAfterWork = settle;
+        };
         EXPECT_TRUE(executor.Execute()) << c.Case;
         ASSERT_NE(executor.Writer(), nullptr) << c.Case;
         EXPECT_EQ(executor.Writer()->BeforeWorkCount, 1) << c.Case;
         EXPECT_EQ(executor.Writer()->AfterWorkCount, 1) << c.Case;
+        EXPECT_TRUE(executor.Writer()->Held.empty()) << c.Case;
         EXPECT_EQ(executor.TotalConvertRecords(), c.ExpectedTotal) << c.Case;
         const auto& lines = executor.Outputer.Lines;
         EXPECT_EQ(std::count(lines.begin(), lines.end(),
@@ -316,31 +325,11 @@ TEST(ExecutorWalk, SharedTargetWriterEndsOnceHoweverTheWalkEnds) {
         EXPECT_EQ(executor.AllSucceeded(), c.ExpectedAllSucceeded) << c.Case;
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& line) {
-                                    return line.find("2 rows of the last batch failed") != std::string::npos;
+                                    return line.find("the row failed as the item ended") != std::string::npos;
                                 }),
-                  c.HeldRowsFail ? 1 : 0)
+                  c.LastTwoFail ? 6 : 0)
             << c.Case;
     }
-}
-
-// The failed rows of a shared target's last batch go after the rows the bad file already holds,
-// also when the writer ends after the item that wrote that file.
-TEST(ExecutorWalk, HeldRowsThatFailLateGoAfterTheBadFileRows) {
-    TScriptedExecutor executor({{"A", 3}, {"B", 4, "", true, 2}, {"C", 2, "no such table"}});
-    executor.SharedTarget = true;
-    executor.OnSharedWriter = [](TScriptWriter& writer) {
-        writer.OnAfterWork = [&writer] {
-            writer.Batch = true;
-            writer.BadData = "\"held 1\"\r\n\"held 2\"";
-            throw EWriteRowsFailed("2 rows of the last batch failed", 2);
-        };
-    };
-    executor.Execute();
-    EXPECT_EQ(executor.Writer()->AfterWorkCount, 1);
-    EXPECT_EQ(ReadFileBytes(executor.BadFile()),
-              "\xEF\xBB\xBF\"2\",\"b2\",\"c2\",\"d2\"\r\n\"held 1\"\r\n\"held 2\"\r\n");
-    EXPECT_EQ(executor.TotalConvertRecords(), 3 + 3 - 2);
-    EXPECT_FALSE(executor.AllSucceeded());
 }
 
 TEST(ExecutorWalk, WithoutAConvertOutputerTheRunBreaksOff) {

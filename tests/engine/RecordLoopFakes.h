@@ -75,11 +75,19 @@ public:
     void Bind(TDataReader& reader) { FReader = &reader; }
     std::string ClassName() const override { return "TScriptWriter"; }
     std::vector<std::string> GetFieldNames() const override { return {"A", "B", "C", "D"}; }
-    void BeforeWork() override { ++BeforeWorkCount; }
+    void BeforeWork() override {
+        ++BeforeWorkCount;
+        FRow = 0;
+    }
     void AfterWork() override {
         ++AfterWorkCount;
         if (OnAfterWork)
             OnAfterWork();
+    }
+    void Flush() override {
+        ++FlushCount;
+        if (OnFlush)
+            OnFlush();
     }
     void StartRecord() override { FValues.clear(); }
     void SetValue(size_t column, std::string_view value) override {
@@ -87,29 +95,43 @@ public:
             OnSetValue(FReader->GetRecordIndex(), column, value);
         FValues.emplace_back(value);
     }
+    // With Outcomes set, every row is held (by its writer index) until a handler reports it.
     void Write() override {
+        const int64_t row = FRow++;
+        if (Outcomes)
+            Held.push_back(row);
         if (OnWrite)
             OnWrite(FReader->GetRecordIndex());
         Written.push_back(FReader->GetRecordIndex());
     }
-    bool HasBatchBadData() const override { return Batch; }
-    std::string GetBadData() const override { return BadData; }
+    bool ReportsOutcomes() const override { return Outcomes; }
+    void TakeOutcomes(std::vector<TRowOutcome>& out) override {
+        out.insert(out.end(), Reported.begin(), Reported.end());
+        Reported.clear();
+    }
+    // Reports the held rows with result, oldest first.
+    void Report(TRowResult result, const std::string& reason = {}, bool maybeCommitted = false) {
+        for (int64_t row : Held) Reported.push_back(TRowOutcome{row, result, reason, maybeCommitted});
+        Held.clear();
+    }
     std::string GetWriterDesc() const override { return "To Table: emp"; }
-    int64_t SkippedDuplicates() const override { return Skipped; }
 
     std::function<void(int64_t row, size_t column, std::string_view value)> OnSetValue;
     std::function<void(int64_t row)> OnWrite;
     std::function<void()> OnAfterWork;
-    bool Batch = false;
-    std::string BadData;
-    int64_t Skipped = 0;
+    std::function<void()> OnFlush;
+    bool Outcomes = false;
+    std::vector<int64_t> Held;  // writer indexes of rows without an outcome yet
+    std::vector<TRowOutcome> Reported;
     std::vector<int64_t> Written;
     int BeforeWorkCount = 0;
     int AfterWorkCount = 0;
+    int FlushCount = 0;
 
 private:
     TDataReader* FReader;
     std::vector<std::string> FValues;
+    int64_t FRow = 0;
 };
 
 // The item: hands out the scripted reader and writer; shared-destination flags as set.

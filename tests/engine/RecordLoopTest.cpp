@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -14,7 +15,6 @@
 #include "platform/UErrors.h"
 #include "platform/UTextFile.h"
 #include "support/TestEnv.h"
-#include "writing/UDBWriteExecutor.h"
 
 namespace verrandel::test {
 namespace {
@@ -75,7 +75,18 @@ TEST(RecordLoop, ErrorAllowanceEndsTheLoopAfterOneFailureMoreThanAllowed) {
         EXPECT_EQ(loop.Status().ConvertedRecords(), 0);
         EXPECT_EQ(loop.Converter.DataIndex(), c.ExpectedErrors);
         EXPECT_EQ(loop.Status().Message(), c.ExpectedNotice);
-        EXPECT_EQ(loop.Messages.size(), c.ExpectedNotice.empty() ? 0u : 1u);
+        EXPECT_EQ(std::count_if(loop.Messages.begin(), loop.Messages.end(),
+                                [](const std::string& m) { return m.find("Maxinum") != std::string::npos; }),
+                  c.ExpectedNotice.empty() ? 0 : 1);
+        // The row equation, and the rows a stop left unattempted.
+        const std::string equation = "Rows: " + std::to_string(c.ExpectedErrors) +
+                                     " handed to the writer = 0 written + " +
+                                     std::to_string(c.ExpectedErrors) + " failed + 0 skipped + 0 unmatched.";
+        EXPECT_NE(std::find(loop.Messages.begin(), loop.Messages.end(), equation), loop.Messages.end());
+        EXPECT_EQ(std::count(loop.Messages.begin(), loop.Messages.end(),
+                             "Not attempted: " + std::to_string(c.Rows - c.ExpectedErrors) +
+                                 " row(s) of the source were not handed to the writer."),
+                  c.Rows > c.ExpectedErrors ? 1 : 0);
         EXPECT_EQ(log.CountContaining("[info]\tMaxinum error count"), c.ExpectedNotice.empty() ? 0 : 1);
         // Every failure reaches the error event, then the bad-file notice; the log takes five
         // record errors (and the notice).
@@ -146,19 +157,24 @@ TEST(RecordLoop, ReadErrorsOfAValueAndOfTheMoveToTheNextRecord) {
         EXPECT_EQ(loop.BadFileText(), "");  // nothing readable to write
     }
     {
-        // A reader that cannot move on: counted as a read error, the loop ends there and the
-        // item ends normally with what was written.
+        // A reader that cannot move on (a cut stream): the rows after it cannot be read, so the
+        // item fails, saying how many rows were read; what was written is still finished.
         TLoop loop(10, -2, "loop_read_next");
         loop.Reader.OnNext = [](int64_t row) {
             if (row == 4)
                 throw EDatabaseError("ORA-03113: end-of-file on communication channel");
         };
-        EXPECT_TRUE(loop.Converter.Execute());
+        try {
+            loop.Converter.Execute();
+            ADD_FAILURE() << "the item went on";
+        } catch (const EVerrandelError& e) {
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Reading the source failed after 4 row(s) read: ORA-03113: end-of-file on communication "
+                "channel");
+        }
         EXPECT_EQ(loop.Writer.Written, (std::vector<int64_t>{1, 2, 3, 4}));
-        EXPECT_EQ(loop.Status().ErrorRecords(), 1);
-        EXPECT_EQ(loop.Errors[0],
-                  "Read Data Error, at:  Row 4\r\nORA-03113: end-of-file on communication channel");
-        EXPECT_EQ(loop.Events, "SF");
+        EXPECT_EQ(loop.Status().ErrorRecords(), 0);
         EXPECT_EQ(loop.Writer.AfterWorkCount, 1);
     }
 }
@@ -320,42 +336,99 @@ TEST(RecordLoop, SharedDestinationStartsAtTheFirstItemAndEndsAtTheLast) {
     EXPECT_EQ(broken.Writer.AfterWorkCount, 1);
 }
 
-TEST(RecordLoop, FailedBatchesCountTheirRowsAndWriteTheirBadData) {
-    TLoop loop(25, -2, "loop_batches");
-    loop.Writer.Batch = true;
-    loop.Writer.OnWrite = [&loop](int64_t row) {
-        if (row % 10 == 0) {
-            loop.Writer.BadData = "\"batch ending at " + std::to_string(row) + "\"";
-            throw EWriteRowsFailed("4 rows of the batch failed", 4);
+// A writer that reports outcomes: rows are settled in batches of four and at the end; each one
+// lands in exactly one place and the row equation is logged.
+TEST(RecordLoop, RowOutcomesAreCountedRoutedAndAddUp) {
+    TLoop loop(10, -2, "loop_outcomes");
+    loop.Writer.Outcomes = true;
+    const std::map<int64_t, TRowResult> results = {{3, TRowResult::rrFailed},
+                                                   {5, TRowResult::rrSkipped},
+                                                   {6, TRowResult::rrUnmatched},
+                                                   {8, TRowResult::rrFailed}};
+    const auto settle = [&loop, &results] {
+        for (int64_t row : loop.Writer.Held) {
+            const auto it = results.find(row + 1);  // rows are numbered from 0, records from 1
+            loop.Writer.Reported.push_back(
+                TRowOutcome{row, it == results.end() ? TRowResult::rrWritten : it->second,
+                            "why " + std::to_string(row + 1)});
         }
+        loop.Writer.Held.clear();
     };
-    loop.Converter.Execute();
-    EXPECT_EQ(loop.Status().ErrorRecords(), 8);
-    EXPECT_EQ(loop.Status().ConvertedRecords(), 17);
-    EXPECT_EQ(loop.BadFileText(), "\xEF\xBB\xBF\"batch ending at 10\"\r\n\"batch ending at 20\"\r\n");
+    loop.Writer.OnWrite = [&settle](int64_t record) {
+        if (record % 4 == 0)
+            settle();
+    };
+    loop.Writer.OnAfterWork = settle;
+    EXPECT_TRUE(loop.Converter.Execute());
+    const TGridDataConverter::TRowCounts& counts = loop.Converter.RowCounts();
+    EXPECT_EQ(counts.Handed, 10);
+    EXPECT_EQ(counts.Written, 6);
+    EXPECT_EQ(counts.Failed, 2);
+    EXPECT_EQ(counts.Skipped, 1);
+    EXPECT_EQ(counts.Unmatched, 1);
+    EXPECT_EQ(loop.Status().ConvertedRecords(), 6);
+    EXPECT_EQ(loop.Status().ErrorRecords(), 2);
+    EXPECT_EQ(loop.BadFileText(), "\xEF\xBB\xBF\"3\",\"b3\",\"c3\",\"d3\"\r\n\"8\",\"b8\",\"c8\",\"d8\"\r\n");
+    const std::string skipped = (fs::path(loop.BadFile).parent_path() / "emp_skipped.csv").string();
+    EXPECT_EQ(ReadFileBytes(skipped),
+              "\xEF\xBB\xBF\"5\",\"b5\",\"c5\",\"d5\",\"why 5\"\r\n\"6\",\"b6\",\"c6\",\"d6\",\"why 6\"\r\n");
+    // A failed row is named by its own record number, not by the record that was current when
+    // its batch was settled.
+    ASSERT_GE(loop.Errors.size(), 2u);
+    EXPECT_EQ(loop.Errors[0],
+              "Write Data Error, at:  Row 3\r\nCol: 0  Value: 3  Length: 1\r\nCol: 1  Value: b3  "
+              "Length: 2\r\nCol: 2  Value: c3  Length: 2\r\nCol: 3  Value: d3  Length: 2\r\n\r\nwhy 3");
+    EXPECT_NE(std::find(loop.Messages.begin(), loop.Messages.end(),
+                        "Rows: 10 handed to the writer = 6 written + 2 failed + 1 skipped + 1 unmatched."),
+              loop.Messages.end());
+    EXPECT_EQ(loop.Events, "SF");
 }
 
-TEST(RecordLoop, RowsLostAtTheEndOfAnItemAreCountedAndReported) {
+// Rows the writer never reports, and a lost transaction that fails every row it held: the rows
+// reach the bad file, and the item fails; a lost commit answer is named as such.
+TEST(RecordLoop, RowsWithoutASureOutcomeFailAndEndTheItem) {
     {
-        // The last flush fails: its rows are errors, their values in the bad file, and the item
-        // still finishes with the notice.
-        TLoop loop(10, -2, "loop_last_flush");
-        loop.Writer.Batch = true;
-        loop.Writer.OnAfterWork = [&loop] {
-            loop.Writer.BadData = "\"8\",\"b8\"\r\n\"9\",\"b9\"\r\n\"10\",\"b10\"";
-            throw EWriteRowsFailed("Deadlock found when trying to get lock", 3);
-        };
-        EXPECT_TRUE(loop.Converter.Execute());
-        EXPECT_EQ(loop.Status().ErrorRecords(), 3);
-        EXPECT_EQ(loop.Status().ConvertedRecords(), 7);
-        EXPECT_EQ(loop.BadFileText(), "\xEF\xBB\xBF\"8\",\"b8\"\r\n\"9\",\"b9\"\r\n\"10\",\"b10\"\r\n");
-        ASSERT_EQ(loop.Errors.size(), 2u);
-        EXPECT_EQ(loop.Errors[0], "On record index 11, Deadlock found when trying to get lock");
-        EXPECT_EQ(loop.Errors[1], "On record index 11, Please see the Bad File: " + loop.BadFile + ".");
-        EXPECT_EQ(loop.Events, "SF");
+        TLoop loop(4, -2, "loop_unreported");
+        loop.Writer.Outcomes = true;
+        EXPECT_THROW(loop.Converter.Execute(), EVerrandelError);
+        EXPECT_EQ(loop.Converter.RowCounts().Failed, 4);
+        EXPECT_EQ(loop.Status().ConvertedRecords(), 0);
+        const std::string bad = loop.BadFileText();
+        EXPECT_EQ(std::count(bad.begin(), bad.end(), '\n'), 4);
+        EXPECT_EQ(loop.Events, "S");
     }
     {
-        // The final commit is lost: the item ends with the failure.
+        TLoop loop(10, -2, "loop_lost");
+        loop.Writer.Outcomes = true;
+        loop.Writer.OnWrite = [&loop](int64_t record) {
+            if (record == 2)
+                loop.Writer.Report(TRowResult::rrWritten);
+            if (record == 5) {
+                loop.Writer.Report(TRowResult::rrFailed, "Lost connection to server during query", true);
+                throw ETransactionLost("Lost connection to server during query");
+            }
+        };
+        EXPECT_THROW(loop.Converter.Execute(), ETransactionLost);
+        const TGridDataConverter::TRowCounts& counts = loop.Converter.RowCounts();
+        EXPECT_EQ(counts.Handed, 5);
+        EXPECT_EQ(counts.Written, 2);
+        EXPECT_EQ(counts.Failed, 3);
+        EXPECT_EQ(counts.NotAttempted, 5);
+        EXPECT_EQ(loop.BadFileText(),
+                  "\xEF\xBB\xBF\"3\",\"b3\",\"c3\",\"d3\"\r\n\"4\",\"b4\",\"c4\",\"d4\"\r\n"
+                  "\"5\",\"b5\",\"c5\",\"d5\"\r\n");
+        const auto said = [&loop](const std::string& text) {
+            return std::any_of(loop.Messages.begin(), loop.Messages.end(),
+                               [&text](const std::string& m) { return m.find(text) != std::string::npos; });
+        };
+        EXPECT_TRUE(said("Rows: 5 handed to the writer = 2 written + 3 failed + 0 skipped + 0 unmatched."));
+        EXPECT_TRUE(said("Source row(s) 3-5 may or may not be committed"));
+        EXPECT_TRUE(said("Not attempted: 5 row(s)"));
+        EXPECT_EQ(loop.Writer.AfterWorkCount, 1);
+    }
+    {
+        // The final commit of a writer that does not report outcomes is lost: the item ends
+        // with the failure.
         TLoop loop(10, -2, "loop_last_commit");
         loop.Writer.OnAfterWork = [] { throw ETransactionLost("Lost connection to MySQL server"); };
         EXPECT_THROW(loop.Converter.Execute(), ETransactionLost);
@@ -373,7 +446,7 @@ TEST(RecordLoop, AnItemThatBreaksOffStillSendsWhatTheWriterHolds) {
             if (row == 6)
                 throw EDatabaseError("ORA-01555: snapshot too old");
         };
-        EXPECT_THROW(loop.Converter.Execute(), EDatabaseError);
+        EXPECT_THROW(loop.Converter.Execute(), EVerrandelError);
         EXPECT_EQ(loop.Converter.MaybeExceptReason(), "Next");
         EXPECT_EQ(loop.Converter.DataIndex(), 5);
         EXPECT_EQ(loop.Writer.AfterWorkCount, 1);
@@ -409,16 +482,6 @@ TEST(RecordLoop, AnItemThatBreaksOffStillSendsWhatTheWriterHolds) {
         EXPECT_EQ(writer.AfterWorkCount, 0);
         EXPECT_EQ(loop.Reader.CloseCount, 1);
     }
-}
-
-TEST(RecordLoop, SkippedDuplicatesAreANoticeNotAnError) {
-    TLoop loop(5);
-    loop.Writer.Skipped = 2;
-    loop.Converter.Execute();
-    EXPECT_EQ(loop.Messages, (std::vector<std::string>{"Skipped duplicate rows: 2. "}));
-    EXPECT_EQ(loop.Status().ErrorRecords(), 0);
-    EXPECT_EQ(loop.Status().ConvertedRecords(), 5);
-    EXPECT_TRUE(loop.Errors.empty());
 }
 
 }  // namespace

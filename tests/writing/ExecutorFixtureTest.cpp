@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "writing/UMysqlWriter.h"
@@ -74,6 +76,12 @@ TEST_F(ExecutorFixtureTest, EveryExecutorWritesTheFixtureIdentically) {
         }
         writer->AfterWork();
         EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "`"), "10000") << method;
+        std::vector<TRowOutcome> outcomes;
+        writer->TakeOutcomes(outcomes);
+        EXPECT_EQ(std::count_if(outcomes.begin(), outcomes.end(),
+                                [](const TRowOutcome& o) { return o.Result == TRowResult::rrWritten; }),
+                  10000)
+            << method;
         checksums.push_back(
             QueryText(Connection,
                       "SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', ID, BIG, AMOUNT, NAME, WHEN_AT, "

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <map>
+
 #include "writing/UMysqlWriter.h"
 #include "writing/UOracleWriter.h"
 #include "writing/UWriteExecutors.h"
@@ -28,33 +31,37 @@ protected:
         writer->SetConnection(&Connection);
         return writer;
     }
-    // Writes rows; returns the errors thrown by Write/AfterWork (failed rows counted).
+    // Writes rows; returns the number of failed rows. Every row must have exactly one outcome;
+    // they are kept in Outcomes by row index.
     size_t WriteRows(TDataWriter& writer, const std::vector<std::vector<std::string>>& rows,
                      std::string* messages = nullptr) {
-        size_t failed = 0;
-        auto count = [&](const std::exception& e) {
-            const auto* batch = dynamic_cast<const EWriteRowsFailed*>(&e);
-            failed += batch ? batch->FailedRows : 1;
-            if (messages)
-                *messages += e.what();
-        };
+        Outcomes.clear();
+        std::vector<TRowOutcome> taken;
         writer.BeforeWork();
         for (const auto& row : rows) {
             writer.StartRecord();
-            try {
-                for (size_t c = 0; c < row.size(); ++c) writer.SetValue(c, row[c]);
-                writer.Write();
-            } catch (const EVerrandelError& e) {
-                count(e);
+            for (size_t c = 0; c < row.size(); ++c) writer.SetValue(c, row[c]);
+            writer.Write();
+        }
+        writer.AfterWork();
+        writer.TakeOutcomes(taken);
+        size_t failed = 0;
+        for (const TRowOutcome& o : taken) {
+            EXPECT_TRUE(Outcomes.emplace(o.Row, o).second) << "a second outcome for row " << o.Row;
+            if (o.Result == TRowResult::rrFailed) {
+                ++failed;
+                if (messages)
+                    *messages += o.Reason + "\n";
             }
         }
-        try {
-            writer.AfterWork();
-        } catch (const EVerrandelError& e) {
-            count(e);
-        }
+        EXPECT_EQ(Outcomes.size(), rows.size()) << "every row has an outcome";
         return failed;
     }
+    size_t Count(TRowResult result) const {
+        return static_cast<size_t>(std::count_if(
+            Outcomes.begin(), Outcomes.end(), [result](const auto& o) { return o.second.Result == result; }));
+    }
+    std::map<int64_t, TRowOutcome> Outcomes;
     std::vector<TColumnSpec> IdName() {
         return {{"ID", "int(11)", ft::ftInteger, ""}, {"NAME", "varchar(5)", ft::ftString, ""}};
     }
@@ -89,6 +96,8 @@ TEST_F(MysqlWriterTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
     EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), "120");
 }
 
+// A key already in the target is a skipped row and a value the server would alter a failed row,
+// in every method and wherever the row stands in its batch.
 TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod) {
     // Altered rows in the first and in the second batch: the batch after a rolled-back one must
     // be checked in a transaction again. Without strict mode the server truncates a long value
@@ -121,12 +130,11 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
             << "the session's own mode is given back";
         Connection.ExecSQL("SET SESSION sql_mode = DEFAULT");
         EXPECT_EQ(writer->WriteMethod, c.Method);
-        // batch_operate and one_by_one insert plainly: the duplicate is a failed row there.
-        const bool plain = c.Method == "batch_operate" || c.Method == "one_by_one";
-        EXPECT_EQ(failed, plain ? 3u : 2u) << messages;
-        if (writer->HasBatchBadData()) {
-            EXPECT_NE(writer->GetBadData().find("too long"), std::string::npos);
-        }
+        EXPECT_EQ(failed, 2u) << messages;
+        EXPECT_EQ(Outcomes[7].Result, TRowResult::rrFailed);
+        EXPECT_EQ(Outcomes[c.Batch + 7].Result, TRowResult::rrFailed);
+        EXPECT_EQ(Outcomes[5].Result, TRowResult::rrSkipped);
+        EXPECT_EQ(Count(TRowResult::rrSkipped), 1u);
         // 2 * batch - 3 new rows and the old one
         EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "`"),
                   std::to_string(2 * c.Batch - 2));
@@ -134,7 +142,6 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
         EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM `" + table + "` WHERE ID IN (7, " +
                                             std::to_string(c.Batch + 7) + ")"),
                   "0");
-        EXPECT_EQ(writer->SkippedDuplicates(), plain ? 0 : 1);
         EXPECT_FALSE(Connection.InTransaction());
     }
 }
@@ -172,10 +179,10 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
                   std::to_string(2 * c.Batch + c.Batch / 2));
         EXPECT_FALSE(Connection.InTransaction());
         // One transaction opened, three commits, and no statement of its own to read warnings
-        // (the status read itself prepares one).
+        // (the status read itself prepares one, the session's limits are read once).
         EXPECT_EQ(SessionStatus(Connection, "COM_BEGIN") - begins, 1);
         EXPECT_EQ(SessionStatus(Connection, "COM_COMMIT") - commits, 3);
-        EXPECT_EQ(SessionStatus(Connection, "COM_STMT_PREPARE") - prepares, c.Prepares + 3);
+        EXPECT_EQ(SessionStatus(Connection, "COM_STMT_PREPARE") - prepares, c.Prepares + 4);
     }
 }
 
@@ -208,7 +215,6 @@ TEST_F(MysqlWriterTest, WriteMethodByTableAndLoadType) {
         auto writer = MakeWriter(*ts, c.Configured);
         writer->BeforeWork();
         EXPECT_EQ(writer->WriteMethod, c.Expected) << c.Table << " " << c.LoadType << " " << c.Configured;
-        EXPECT_EQ(writer->HasBatchBadData(), c.Expected != "one_by_one");
         writer->AfterWork();
     }
 }
@@ -250,6 +256,8 @@ TEST_F(MysqlWriterTest, UpdateAndUpsertChangeRowsByKey) {
               "1a,2sim,3new");
     auto update = MakeTableStruct("Mysql", Schema, "t", IdName(), "Update", "ID");
     EXPECT_EQ(WriteRows(*MakeWriter(*update), {{"1", "upd"}, {"4", "none"}}), 0u);
+    EXPECT_EQ(Outcomes[0].Result, TRowResult::rrWritten);
+    EXPECT_EQ(Outcomes[1].Result, TRowResult::rrUnmatched);
     EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT(ID, NAME) ORDER BY ID) FROM t"),
               "1upd,2sim,3new");
 }
@@ -275,9 +283,14 @@ TEST_F(MysqlWriterTest, OneByOneLostTransactionFailsTheItem) {
         writer->Write();
         FAIL() << "a write on a killed session must fail";
     } catch (const ETransactionLost& e) {
-        EXPECT_NE(std::string(e.what()).find("10 row(s)"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("connection was lost"), std::string::npos) << e.what();
     }
+    // None of the eleven rows is in the target, and each is reported failed.
     EXPECT_EQ(QueryText(killer, "SELECT COUNT(*) FROM `" + Schema + "`.t"), "0");
+    std::vector<TRowOutcome> outcomes;
+    writer->TakeOutcomes(outcomes);
+    ASSERT_EQ(outcomes.size(), 11u);
+    for (const TRowOutcome& o : outcomes) EXPECT_EQ(o.Result, TRowResult::rrFailed) << o.Row;
 }
 
 TEST_F(MysqlWriterTest, OracleBfileColumnIsRefusedBeforeTheTableIsTouched) {

@@ -1,5 +1,7 @@
 #include "dac/mysql/UMysqlSession.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "dac/mysql/UMysqlStatement.h"
@@ -18,6 +20,15 @@ bool OptionIsTrue(const TSpecificOptions& options, const char* name, bool fallba
     if (v == "false" || v == "0" || v == "no")
         return false;
     return fallback;
+}
+
+// A whole number of seconds from an option; 0 when absent or not a positive number.
+unsigned int OptionSeconds(const TSpecificOptions& options, const char* name) {
+    auto it = options.find(name);
+    long long value = 0;
+    if (it == options.end() || !TryStrToInt64(Trim(it->second), value) || value <= 0)
+        return 0;
+    return static_cast<unsigned int>(std::min<long long>(value, 31536000));
 }
 
 class TMysqlProvider : public IDacProvider {
@@ -51,6 +62,14 @@ public:
             } catch (const std::exception&) {
             }
         }
+        // "ReadTimeout" / "WriteTimeout": seconds the client waits on the server; absent or 0: no
+        // limit.
+        for (const auto& [name, option] : {std::pair{"ReadTimeout", MYSQL_OPT_READ_TIMEOUT},
+                                           std::pair{"WriteTimeout", MYSQL_OPT_WRITE_TIMEOUT}}) {
+            const unsigned int seconds = OptionSeconds(params.Options, name);
+            if (seconds > 0)
+                mysql_optionsv(mysql, option, &seconds);
+        }
         InstallInfileHandler(*connection);
         const std::string host = params.Server.empty() ? "localhost" : params.Server;
         // Found rows: an UPDATE that matches a row reports it even when no value changed.
@@ -65,6 +84,15 @@ public:
         RunDirect(*connection,
                   "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
                   "',NO_BACKSLASH_ESCAPES,', ','))");
+        // "LockWaitTimeout": how long a statement waits for a row or table lock before it fails;
+        // "NetWriteTimeout": how long the server waits for the program to take streamed rows.
+        std::string session;
+        if (const unsigned int wait = OptionSeconds(params.Options, "LockWaitTimeout"); wait > 0)
+            session += fmt::format("lock_wait_timeout = {0}, innodb_lock_wait_timeout = {0}", wait);
+        if (const unsigned int net = OptionSeconds(params.Options, "NetWriteTimeout"); net > 0)
+            session += fmt::format("{}net_write_timeout = {}", session.empty() ? "" : ", ", net);
+        if (!session.empty())
+            RunDirect(*connection, "SET SESSION " + session);
         connection->UseUnicode = OptionIsTrue(params.Options, "UseUnicode", false);
         connection->ArrayBinding = OptionIsTrue(params.Options, "ArrayBinding", true);
         unsigned long capabilities = 0, extended = 0;
@@ -88,11 +116,11 @@ struct TRegistrar {
 void TMysqlConnection::Fail() const {
     if (!Handle)
         throw EDatabaseError("Connection is not open");
-    throw EDatabaseError(mysql_error(Handle.get()));
+    throw EDatabaseError(mysql_error(Handle.get()), static_cast<int>(mysql_errno(Handle.get())));
 }
 
 void ThrowStmtError(MYSQL_STMT* stmt) {
-    throw EDatabaseError(mysql_stmt_error(stmt));
+    throw EDatabaseError(mysql_stmt_error(stmt), static_cast<int>(mysql_stmt_errno(stmt)));
 }
 
 int64_t RunDirect(TMysqlConnection& connection, const std::string& sql) {

@@ -363,10 +363,10 @@ private:
             ThrowStmtError(stmt);
         LetGo();
         // An error packet in place of a row is left on the connection, not on the statement.
-        const char* text = mysql_stmt_errno(stmt) != 0 || !FConnection->Handle
-                               ? mysql_stmt_error(stmt)
-                               : mysql_error(FConnection->Handle.get());
-        throw EDatabaseError(fmt::format("{} (reading the rows of: {})", text, FSql));
+        const bool own = mysql_stmt_errno(stmt) != 0 || !FConnection->Handle;
+        const char* text = own ? mysql_stmt_error(stmt) : mysql_error(FConnection->Handle.get());
+        const unsigned code = own ? mysql_stmt_errno(stmt) : mysql_errno(FConnection->Handle.get());
+        throw EDatabaseError(fmt::format("{} (reading the rows of: {})", text, FSql), static_cast<int>(code));
     }
 
     void LetGo() {
