@@ -84,6 +84,9 @@ void TSqlWriter::InitBySourceTableStruct(TTableStruct& source) {
     FSourceFieldTypes.clear();
     for (const auto& entry : source.FieldTypes) FSourceFieldTypes[entry.Name] = entry.Type;
     FSqlCreator->SetNumberFieldTypes(FSourceFieldTypes);
+    std::vector<TFieldType> byPosition;
+    for (const std::string& name : source.FieldNames) byPosition.push_back(source.FieldTypes.Get(name));
+    FSqlCreator->SetSourceFieldTypes(std::move(byPosition));
 }
 
 void TSqlWriter::ReadSourceSample(const TSampleRows& rows) {
@@ -155,7 +158,7 @@ void TSqlWriter::SetValue(size_t column, std::string_view value) {
 }
 
 void TSqlWriter::SetNull(size_t column) {
-    FSqlCreator->ReplaceParamByValue(FCurrent, column, "null");
+    TSqlCreator::NullLiteralTo(FCurrent.at(column));
 }
 
 void TSqlWriter::Write() {

@@ -39,7 +39,7 @@ public:
     void AfterWork() override;
     void StartRecord() override;
     void SetValue(size_t column, std::string_view value) override;
-    // Written as the null token "null", which becomes the literal NULL.
+    // The literal NULL.
     void SetNull(size_t column) override;
     void Write() override;
     std::string GetWriterDesc() const override { return "To File: " + FFileNameInUse; }

@@ -30,7 +30,7 @@ public:
     void BeforeWork() override;
     void AfterWork() override;
     void SetValue(size_t column, std::string_view value) override;
-    // Passed on as the null token "null", which every write method stores as NULL.
+    // Stored as NULL by every write method (a text "null" is a text).
     void SetNull(size_t column) override;
     void Write() override;
     bool HasBatchBadData() const override { return WriteMethod != "one_by_one"; }

@@ -17,6 +17,7 @@ public:
     void AfterWork() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
     int64_t UncommittedRows() const { return FUncommitted; }
 
 private:
@@ -42,6 +43,7 @@ public:
     void AfterWork() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     // Sends the pending batch; the last one ends the checked transaction instead of chaining.
@@ -64,6 +66,7 @@ public:
     void AfterWork() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     struct TField {
@@ -71,23 +74,16 @@ private:
         bool Null = true;
     };
     using TRow = std::vector<TField>;
-    // Whether the column's date format keeps the fraction digits of the value.
-    struct TFractionFormat {
-        std::string Format;
-        bool Digits = false;
-        bool Known = false;
-    };
     // Makes row FPending the current row, all NULL.
     void StartRow();
     // Loads the pending rows; the last load ends the checked transaction instead of chaining.
     void Load(bool last);
     std::string RowInsert(const TRow& row) const;
-    void DateText(size_t column, std::string_view value, std::string& text);
 
     TUniLoader FLoader;
     std::vector<TRow> FRows;  // rows 0..FPending-1 are pending, FPending is the current row
     size_t FPending = 0;
-    std::vector<TFractionFormat> FFractionFormats;
+    std::vector<bool> FBitColumns;  // BIT columns, whose values are loaded as their bytes
     std::string FInsertHead;
 };
 
@@ -100,6 +96,7 @@ public:
     void AfterWork() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     // Sends the pending rows; the last execution ends the checked transaction instead of
@@ -119,6 +116,7 @@ public:
     void AfterWork() override {}
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     void ResetRow();
