@@ -74,21 +74,13 @@ void AppendDigits(std::string& out, int value, int width) {
     out.append(digits, static_cast<size_t>(n > 0 ? n : 0));
 }
 
-// "yyyy-mm-dd" and "hh:nn:ss" of a value whose parts the parser has checked.
-void AppendDatePart(std::string& out, const TDateTimeValue& dt) {
-    AppendDigits(out, dt.Year, 4);
-    out += '-';
-    AppendDigits(out, dt.Month, 2);
-    out += '-';
-    AppendDigits(out, dt.Day, 2);
-}
-
-void AppendTimePart(std::string& out, const TDateTimeValue& dt) {
-    AppendDigits(out, dt.Hour, 2);
-    out += ':';
-    AppendDigits(out, dt.Minute, 2);
-    out += ':';
-    AppendDigits(out, dt.Second, 2);
+// "yyyy-mm-dd" or "hh:nn:ss" of the parts of a value the parser has checked.
+void AppendParts(std::string& out, int first, int firstWidth, char separator, int second, int third) {
+    AppendDigits(out, first, firstWidth);
+    out += separator;
+    AppendDigits(out, second, 2);
+    out += separator;
+    AppendDigits(out, third, 2);
 }
 
 std::string ReplaceLineBreaks(std::string_view text) {
@@ -445,13 +437,13 @@ void TSqlCreator::CanonicalDateTo(size_t column, std::string_view value, std::st
     const TDateTimeValue dt = ReadDate(column, value, pattern);
     out.clear();
     if (c.FieldType != TFieldType::ftTime) {
-        AppendDatePart(out, dt);
+        AppendParts(out, dt.Year, 4, '-', dt.Month, dt.Day);
         if (c.FieldType == TFieldType::ftDate && dt.Hour == 0 && dt.Minute == 0 && dt.Second == 0 &&
             dt.Millisecond == 0)
             return;
         out += ' ';
     }
-    AppendTimePart(out, dt);
+    AppendParts(out, dt.Hour, 2, ':', dt.Minute, dt.Second);
     // The parsed value keeps milliseconds; a format with a fraction keeps every digit given (no
     // other token of a pattern or of its database notation holds an "f").
     if (pattern.find('f') != std::string::npos) {
