@@ -12,6 +12,7 @@
 #include <set>
 
 #include "RunProgram.h"
+#include "TargetRows.h"
 #include "dac/MysqlTestSchema.h"
 #include "platform/UStrUtils.h"
 
@@ -49,33 +50,13 @@ protected:
         std::ofstream(FHome / name, std::ios::binary | std::ios::trunc) << text;
     }
 
-    // One table into one table; extra keys replace or follow the defaults.
-    TKeys TableSession(const std::string& table, const std::string& loadType, const TKeys& extra = {}) const {
-        TKeys keys{{"ConvertType", "TableToTable"},
-                   {"SourceType", "Table"},
-                   {"DestType", "Table"},
-                   {"SourceStoreType", ""},
-                   {"Columns", ""},
-                   {"SelectedColumnNames", ""},
-                   {"MapColumns", "0"},
-                   {"SourceSchema", Schema},
-                   {"ShowViews", "0"},
-                   {"SourceTable", table},
-                   {"DestSchema", Dest},
-                   {"DestTable", table},
-                   {"LoadType", loadType == "Append"    ? "0"
-                                : loadType == "Replace" ? "1"
-                                : loadType == "Update"  ? "2"
-                                                        : "3"},
-                   {"UpdateKey", "id"},
-                   {"SaveToSqlFile", ""},
-                   {"SqlToSqlEncoding", ""},
-                   {"DestFields", ""},
-                   {"LoadRowsType", "All"},
-                   {"LoadRows", "0"},
-                   {"SkipRows", "0"},
-                   {"ErrorsToAllow", "0"},
-                   {"LogFile", ""}};
+    // The keys of a session into one target table: the head, then the common tail; extra keys
+    // replace or follow them.
+    static TKeys OneTargetSession(TKeys keys, const TKeys& extra) {
+        const TKeys tail{{"SaveToSqlFile", ""}, {"SqlToSqlEncoding", ""}, {"DestFields", ""},
+                         {"LoadRowsType", "All"}, {"LoadRows", "0"},          {"SkipRows", "0"},
+                         {"ErrorsToAllow", "0"},  {"LogFile", ""}};
+        keys.insert(keys.end(), tail.begin(), tail.end());
         for (const auto& [key, value] : extra) {
             auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == key; });
             if (it != keys.end())
@@ -84,6 +65,24 @@ protected:
                 keys.emplace_back(key, value);
         }
         return keys;
+    }
+
+    // One table into one table of the same name.
+    TKeys TableSession(const std::string& table, const std::string& loadType, const TKeys& extra = {}) const {
+        const std::string code = loadType == "Append"    ? "0"
+                                 : loadType == "Replace" ? "1"
+                                 : loadType == "Update"  ? "2"
+                                                         : "3";
+        return OneTargetSession({{"ConvertType", "TableToTable"},
+                                 {"SourceType", "Table"},
+                                 {"DestType", "Table"},
+                                 {"SourceSchema", Schema},
+                                 {"SourceTable", table},
+                                 {"DestSchema", Dest},
+                                 {"DestTable", table},
+                                 {"LoadType", code},
+                                 {"UpdateKey", "id"}},
+                                extra);
     }
 
     test::TRunResult Run(const std::string& session, const std::string& shellPrefix = "") {
@@ -105,45 +104,12 @@ protected:
 
     std::string LogText() const { return ReadTextFile(FHome / "r.log"); }
 
-    // Every row as the server's text of each value, sorted: binary and bit values in
-    // hexadecimal, floats widened so every bit shows, NULL as NULL.
     std::vector<std::string> Rows(const std::string& schema, const std::string& table) {
-        TUniQuery types(&Connection);
-        types.SetSql("SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = '" +
-                     schema + "' AND table_name = '" + table + "' ORDER BY ordinal_position");
-        types.Open();
-        std::string select;
-        for (; !types.Eof(); types.Next()) {
-            const std::string name = "`" + std::string(types.Value(0).Data) + "`";
-            const std::string type(types.Value(1).Data);
-            std::string expression = "QUOTE(" + name + ")";
-            if (type == "blob" || type == "varbinary" || type == "binary" || type == "bit")
-                expression = "IFNULL(CONCAT('0x', HEX(" + name + ")), 'NULL')";
-            else if (type == "float")
-                expression = "QUOTE(" + name + " * 1e0)";
-            select += (select.empty() ? "" : ", ' | ', ") + expression;
-        }
-        TUniQuery q(&Connection);
-        q.SetSql("SELECT CONCAT(" + select + ") AS r FROM `" + schema + "`.`" + table + "`");
-        q.Open();
-        std::vector<std::string> rows;
-        for (; !q.Eof(); q.Next()) rows.emplace_back(q.Value(0).Data);
-        std::sort(rows.begin(), rows.end());
-        return rows;
+        return test::TableRows(Connection, schema, table);
     }
-
-    // The rows only one of two sorted lists holds, "-" expected only, "+" actual only.
     static std::string RowDifference(const std::vector<std::string>& actual,
-                                      const std::vector<std::string>& expected) {
-        std::vector<std::string> missing, extra;
-        std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
-                            std::back_inserter(missing));
-        std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
-                            std::back_inserter(extra));
-        std::string text;
-        for (const std::string& row : missing) text += "- " + row + "\n";
-        for (const std::string& row : extra) text += "+ " + row + "\n";
-        return text;
+                                     const std::vector<std::string>& expected) {
+        return test::RowDifference(actual, expected);
     }
 
     std::filesystem::path BadFile(const std::string& table) const {
@@ -397,25 +363,14 @@ TEST_F(ValueRunFixture, LongQueryInASessionFileRunsWhole) {
     Connection.ExecSQL("CREATE TABLE `" + Dest + "`.q LIKE q");
     const std::string sql = "select id, name from `" + Schema + "`.q where 1 = 1 /* " + std::string(400000, 'x') +
                             " */ and id < 3";
-    WriteSession("q.ulq", {{"ConvertType", "QueryToTable"},
-                           {"SourceType", "Query"},
-                           {"DestType", "Table"},
-                           {"SourceStoreType", ""},
-                           {"Columns", ""},
-                           {"SelectedColumnNames", ""},
-                           {"MapColumns", "0"},
-                           {"Sql", sql},
-                           {"DestSchema", Dest},
-                           {"DestTable", "q"},
-                           {"LoadType", "0"},
-                           {"SaveToSqlFile", ""},
-                           {"SqlToSqlEncoding", ""},
-                           {"DestFields", ""},
-                           {"LoadRowsType", "All"},
-                           {"LoadRows", "0"},
-                           {"SkipRows", "0"},
-                           {"ErrorsToAllow", "0"},
-                           {"LogFile", ""}});
+    WriteSession("q.ulq", OneTargetSession({{"ConvertType", "QueryToTable"},
+                                            {"SourceType", "Query"},
+                                            {"DestType", "Table"},
+                                            {"Sql", sql},
+                                            {"DestSchema", Dest},
+                                            {"DestTable", "q"},
+                                            {"LoadType", "0"}},
+                                           {}));
     const test::TRunResult r = Run("q.ulq");
     EXPECT_EQ(r.Status, 0) << r.Err << LogText().substr(0, 2000);
     Connection.ExecSQL("DELETE FROM q WHERE id >= 3");
