@@ -71,7 +71,8 @@ void TConvertItem::PrepareConvert() {
     }
     if (IsMultiItem && FDataWriter->NeedReadSourceSample()) {
         LogStep("FDataWriter.ReadSourceSample");
-        FDataWriter->ReadSourceSample(FSourceOptions->SampleRows);
+        // The samples of the columns the reader delivers, in the writer's column order.
+        FDataWriter->ReadSourceSample(FSourceOptions->SelectedSampleRows());
     }
 
     std::string text;

@@ -397,8 +397,17 @@ bool TDateFormatParser::TryParseDateTime(std::string_view value, std::string_vie
     return ParseCore(value, pattern, result, error);
 }
 
+TDateTimeValue TDateFormatParser::ParseDateTimeStrict(std::string_view value, std::string_view pattern) {
+    TDateTimeValue result;
+    std::string error;
+    if (!ParseCore(value, pattern, result, &error, true)) {
+        throw EConvertError(error);
+    }
+    return result;
+}
+
 bool TDateFormatParser::ParseCore(std::string_view value, std::string_view pattern, TDateTimeValue& result,
-                                  std::string* error) {
+                                  std::string* error, bool strict) {
     result = TDateTimeValue{};
     // A column's format may be stored as a database notation; read it by its pattern.
     auto it = FPatternMap.find(std::string(pattern));
@@ -408,7 +417,10 @@ bool TDateFormatParser::ParseCore(std::string_view value, std::string_view patte
         }
     }
     if (it == FPatternMap.end() || !it->second->Search(value)) {
-        return true;
+        if (strict && error) {
+            *error = "'" + std::string(value) + "' is not a date of the format '" + std::string(pattern) + "'";
+        }
+        return !strict;
     }
     const TRegex& regex = *it->second;
     auto groups = FGroupPieces.find(it->first);

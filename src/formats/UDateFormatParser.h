@@ -63,6 +63,9 @@ public:
     // As ParseDateTime without throwing: false (and the message in error, when given) instead.
     bool TryParseDateTime(std::string_view value, std::string_view pattern, TDateTimeValue& result,
                           std::string* error = nullptr);
+    // As ParseDateTime, but a value that the pattern does not match (or a pattern the parser
+    // does not know) throws EConvertError instead of giving 1900-01-01.
+    TDateTimeValue ParseDateTimeStrict(std::string_view value, std::string_view pattern);
 
     const std::vector<std::string>& GetFormatChoices() const { return FChoices; }
     const TDateFormatDetector& Detector() const { return *FDetector; }
@@ -107,7 +110,7 @@ private:
     const std::string* FindTranslated(std::string_view notation) const;
     void ConvertExcelValue();
     bool ParseCore(std::string_view value, std::string_view pattern, TDateTimeValue& result,
-                   std::string* error);
+                   std::string* error, bool strict = false);
 
     std::unique_ptr<TDateFormatDetector> FDetector;
     TDateLocaleTranslator FTranslator;

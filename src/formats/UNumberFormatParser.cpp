@@ -61,6 +61,96 @@ bool IsNethedland(std::string_view value, char decimalSeparator) {
     return after.find(',') == std::string_view::npos;
 }
 
+bool AllDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Digits, plain or in groups of three after a first group of one to three, separated by sep
+// ("1234", "1,234", "12,345,678").
+bool IsGroupedInteger(std::string_view s, char sep) {
+    size_t pos = s.find(sep);
+    if (pos == std::string_view::npos) {
+        return AllDigits(s);
+    }
+    if (pos > 3 || !AllDigits(s.substr(0, pos))) {
+        return false;
+    }
+    while (pos != std::string_view::npos) {
+        const std::string_view group = s.substr(pos + 1, 3);
+        if (group.size() != 3 || !AllDigits(group)) {
+            return false;
+        }
+        pos += 4;
+        if (pos == s.size()) {
+            return true;
+        }
+        if (s[pos] != sep) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decimal-point notation with comma groups of three ("1,234.5", "-12,345", "1,000e3"): the
+// number without its commas. A comma anywhere else is no number of this notation ("12,5").
+bool NormalWithoutGroups(std::string_view value, std::string& out) {
+    const std::string_view v = TrimView(value);
+    if (v.find(',') == std::string_view::npos) {
+        out.assign(v);
+        return true;
+    }
+    size_t start = v.starts_with('-') || v.starts_with('+') ? 1 : 0;
+    size_t end = v.find_first_of(".eE", start);
+    if (end == std::string_view::npos) {
+        end = v.size();
+    }
+    if (!IsGroupedInteger(v.substr(start, end - start), ',') ||
+        v.find(',', end) != std::string_view::npos) {
+        return false;
+    }
+    out.assign(v.substr(0, start));
+    for (char c : v.substr(start)) {
+        if (c != ',') {
+            out += c;
+        }
+    }
+    return true;
+}
+
+// Decimal-comma notation ("7.654,32", "12,5", "0,125", "123-", "-1.000"): dot groups of three,
+// one decimal comma, a sign in front or a minus at the end. The number with a decimal point.
+bool NethedlandToPoint(std::string_view value, std::string& out) {
+    std::string_view v = TrimView(value);
+    std::string sign;
+    if (v.ends_with('-')) {
+        sign = "-";
+        v.remove_suffix(1);
+    } else if (v.starts_with('-') || v.starts_with('+')) {
+        sign.assign(1, v.front());
+        v.remove_prefix(1);
+    }
+    const size_t comma = v.find(',');
+    const std::string_view whole = v.substr(0, comma);
+    if (!IsGroupedInteger(whole, '.')) {
+        return false;
+    }
+    out = sign;
+    for (char c : whole) {
+        if (c != '.') {
+            out += c;
+        }
+    }
+    if (comma != std::string_view::npos) {
+        const std::string_view fraction = v.substr(comma + 1);
+        if (!AllDigits(fraction)) {
+            return false;
+        }
+        out += '.';
+        out.append(fraction);
+    }
+    return true;
+}
+
 // The content of a value in single or double quotes; blanks around are dropped first.
 std::string Unquoted(std::string_view value) {
     std::string_view trimmed = TrimView(value);
@@ -152,14 +242,13 @@ bool TNumberFormatParser::TryConvertNumber(std::string_view quoted, TNumberForma
     std::string r;
     switch (format) {
         case TNumberFormat::nfNethedland:
-            if (value.ends_with('-')) {
-                r = "-";
-                r.append(value.substr(0, value.size() - 1));
-            } else {
-                r = std::string(value);
+            // A value of another notation is refused, never re-read ("7.65" is no number here).
+            if (!NethedlandToPoint(value, r)) {
+                if (error) {
+                    *error = fmt::format("'{}' is not a valid number with a decimal comma", value);
+                }
+                return false;
             }
-            r = ReplaceAll(r, ".", "");
-            r = ReplaceAll(r, ",", ".");
             break;
         case TNumberFormat::nfBoolean: {
             const std::string lower = LowerCase(TrimView(value));
@@ -198,8 +287,13 @@ bool TNumberFormatParser::TryConvertNumber(std::string_view quoted, TNumberForma
         }
         case TNumberFormat::nfNormal:
         case TNumberFormat::nfUndefined:
-            r = std::string(value);
-            r = ReplaceAll(r, ",", "");
+            // Commas only as thousands separators: "12,5" is no number of this notation.
+            if (!NormalWithoutGroups(value, r)) {
+                if (error) {
+                    *error = fmt::format("'{}' is not a valid number with a decimal point", value);
+                }
+                return false;
+            }
             break;
     }
     r = formats::Dequote(r, '\'');

@@ -39,11 +39,12 @@ bool IsDateFieldType(TFieldType type) {
            type == ftTimeStampOffset;
 }
 
+// Exact decimals (ftFMTBcd) count as numbers wherever a value is converted.
 bool IsNumberFieldType(TFieldType type) {
     using enum TFieldType;
     return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
            type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
-           type == ftShortint;
+           type == ftShortint || type == ftFMTBcd;
 }
 
 bool IsBlobFieldType(TFieldType type) {

@@ -22,7 +22,8 @@ std::string_view FieldTypeName(TFieldType type);
 
 // The classes the data path groups field types into.
 bool IsDateFieldType(TFieldType type);    // ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset
-// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftShortint
+// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftShortint,
+// ftFMTBcd
 bool IsNumberFieldType(TFieldType type);
 bool IsBlobFieldType(TFieldType type);    // ftVarBytes, ftBlob, ftGraphic, ftOraBlob
 bool IsMemoFieldType(TFieldType type);    // ftMemo, ftFmtMemo, ftOraClob, ftWideMemo

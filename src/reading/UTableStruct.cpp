@@ -160,7 +160,12 @@ void TTableStruct::ReadSourceSample(const TSampleRows& rows) {
         const std::string& name = DateFormats.Name(i);
         const size_t column =
             SampleColumn("TTableStruct.ReadSourceSample", name, IndexOfFieldName(name), rows);
-        DateFormats.SetValueFromIndex(i, FDateFormatParser->DetectColumnFormat(rows, column));
+        // A column whose samples are all NULL (or empty) gets no pattern: its values then pass as
+        // the database gives them, instead of by a default that may fit none of them.
+        const bool sampled = std::any_of(rows.begin(), rows.end(), [column](const std::vector<std::string>& row) {
+            return column < row.size() && !row[column].empty() && !SameText(row[column], "N/A");
+        });
+        DateFormats.SetValueFromIndex(i, sampled ? FDateFormatParser->DetectColumnFormat(rows, column) : "");
     }
 }
 

@@ -106,8 +106,9 @@ public:
     // Some date format value is "auto detect" (any case).
     bool NeedReadSourceSample() const;
     // Replaces every "auto detect" date format by the parser's detection over the column of the
-    // same position in FieldNames. Throws EVerrandelError when that position lies beyond the
-    // sample's columns or the column is not among FieldNames.
+    // same position in FieldNames (rows hold the mapped source columns in that order); a column
+    // with no sample value but NULL or empty ones gets no format. Throws EVerrandelError when
+    // that position lies beyond the sample's columns or the column is not among FieldNames.
     void ReadSourceSample(const TSampleRows& rows);
     // File targets: date formats and number fields detected for every column of FieldNames.
     void ReadSourceSampleForToFile(const TSampleRows& rows);

@@ -45,7 +45,7 @@ std::string DelimitedText(const std::vector<std::string>& items, char delimiter)
     return text;
 }
 
-std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter) {
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter, bool blanksSeparate) {
     std::vector<std::string> items;
     size_t at = 0;
     const auto skipBlanks = [&] {
@@ -75,10 +75,14 @@ std::vector<std::string> SplitDelimitedText(std::string_view text, char delimite
             const size_t start = at;
             // Every character that is neither a blank nor the delimiter belongs to the item (a NUL
             // too), so each pass consumes at least one character.
-            while (at < text.size() && !IsBlank(text[at]) && text[at] != delimiter) {
+            while (at < text.size() && (!blanksSeparate || !IsBlank(text[at])) && text[at] != delimiter) {
                 ++at;
             }
-            item.assign(text.substr(start, at - start));
+            size_t end = at;
+            while (end > start && IsBlank(text[end - 1])) {
+                --end;
+            }
+            item.assign(text.substr(start, end - start));
         }
         items.push_back(std::move(item));
         skipBlanks();

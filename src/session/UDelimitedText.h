@@ -16,7 +16,9 @@ std::string DelimitedText(const std::vector<std::string>& items, char delimiter 
 // Splits delimited text: blanks and control characters outside quotes separate items as the
 // delimiter does; a quoted item loses its quotes and its doubled inner quotes become single;
 // a delimiter at the very end adds one empty item. An empty or blank text gives no items.
-std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter = ',');
+// With blanksSeparate false only the delimiter separates, and blanks stay inside their item.
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter = ',',
+                                            bool blanksSeparate = true);
 
 // Reads a key holding delimited text. The value is taken as written (blanks around it dropped,
 // enclosing quotes kept), so a list whose first and last items are quoted keeps every item

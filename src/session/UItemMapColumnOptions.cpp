@@ -80,7 +80,8 @@ std::string FieldsMapsToText(const TNameValueList& fieldsMaps) {
 
 TNameValueList FieldsMapsFromText(const std::string& text) {
     std::string lines;
-    for (const std::string& entry : SplitDelimitedText(WithSemicolons(text), ',')) lines += entry + "\r\n";
+    // Only commas separate entries: a field map holds blanks ("auto detect", "a b" columns).
+    for (const std::string& entry : SplitDelimitedText(WithSemicolons(text), ',', false)) lines += entry + "\r\n";
     TNameValueList maps;
     maps.SetText(lines);
     return maps;

@@ -207,9 +207,47 @@ void TSourceOptions::RefreshTableStruct() {
     LoadTableStruct();
 }
 
+TSampleRows TSourceOptions::SelectedSampleRows() const {
+    if (ColumnIndexes.empty()) {
+        return SampleRows;
+    }
+    TSampleRows rows;
+    rows.reserve(SampleRows.size());
+    for (const std::vector<std::string>& sample : SampleRows) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (const int position : ColumnIndexes) {
+            const bool known = position >= 0 && static_cast<size_t>(position) < sample.size();
+            row.push_back(known ? sample[static_cast<size_t>(position)] : std::string());
+        }
+    }
+    return rows;
+}
+
+void TSourceOptions::SelectByNames() {
+    std::vector<std::string> missing;
+    std::vector<int> positions;
+    for (const std::string& name : SelectedColumnNames) {
+        const int position = IndexOfColumn(name);
+        if (position < 0) {
+            missing.push_back(name);
+        }
+        positions.push_back(position);
+    }
+    if (!missing.empty()) {
+        throw EVerrandelError(fmt::format("The source {} has no column {}; the selected columns are {}.",
+                                          GetSourceName(), fmt::join(missing, ", "),
+                                          fmt::join(SelectedColumnNames, ", ")));
+    }
+    ColumnIndexes = std::move(positions);
+}
+
 void TSourceOptions::PrepareConvert() {
     BeforePrepare();
     Refresh();
+    // The names say what was chosen; the positions go stale when a source column is dropped.
+    if (SelectsByName() && !SelectedColumnNames.empty() && !ColumnIndexes.empty()) {
+        SelectByNames();
+    }
     CheckSelectedColumns();
     if (ColumnIndexes.empty()) {
         ColumnIndexes.clear();

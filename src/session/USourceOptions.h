@@ -41,6 +41,9 @@ public:
     std::vector<std::string> AllColumnNames;
     // At most 10 sample rows, filled by Refresh; never saved.
     TSampleRows SampleRows;
+    // The sample rows with the selected columns only, in selection order (as the reader of the
+    // item delivers them); a selected column the source lacks gives "".
+    TSampleRows SelectedSampleRows() const;
 
     // Keys "Columns", "SelectedColumnNames", "MapColumns".
     void SaveToFile(const std::string& fileName, const std::string& section) const override;
@@ -75,9 +78,14 @@ public:
     virtual std::string GetItemName() const = 0;
     virtual void SetItemName(const std::string& name) = 0;
 
-    // BeforePrepare, Refresh, CheckSelectedColumns, select all when none, LoadTableStruct,
-    // ConfigReaderForConvert.
+    // BeforePrepare, Refresh, the selection (SelectedColumnNames win over stale positions:
+    // when every name exists the positions are taken from the names, otherwise it throws
+    // EVerrandelError naming the missing columns; without names CheckSelectedColumns), select all
+    // when none, LoadTableStruct, ConfigReaderForConvert.
     void PrepareConvert();
+    // ColumnIndexes := the positions of SelectedColumnNames; throws EVerrandelError naming the
+    // names the source does not have.
+    void SelectByNames();
 
     // The structure record (created on first use by CreateTableStruct).
     TTableStruct& TableStruct();

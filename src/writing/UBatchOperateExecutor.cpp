@@ -44,7 +44,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
     };
     try {
         element.Kind = TDacValue::TKind::Null;
-        if (IsNullText(value) || FSqlCreator->IsNullValue(column, value))
+        if (FSqlCreator->IsNullToken(column, value))
             return;
         long long whole = 0;
         if (type == TFieldType::ftBoolean && TryStrToInt64(Trim(value), whole)) {
@@ -70,7 +70,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
             }
         } else if (FSqlCreator->IsDateColumn(column)) {
             const std::string v = Trim(value);
-            if (IsNullMarker(v))
+            if (FSqlCreator->IsEmptyDateValue(column, v))
                 return;
             setText(FSqlCreator->ConvertDate(column, v), TDacValue::TKind::Text);
         } else if (IsBlobFieldType(type)) {
@@ -83,6 +83,10 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
         throw EVerrandelError("TBatchOperateExecutor.SetValue " + FSqlCreator->GetColumnName(column) +
                               "\r\n" + e.what());
     }
+}
+
+void TBatchOperateExecutor::SetNull(int, size_t column) {
+    FParams.at(column)->Element(FPending).Kind = TDacValue::TKind::Null;
 }
 
 void TBatchOperateExecutor::Write(int row) {

@@ -54,6 +54,8 @@ public:
     virtual void StartRow() {}
     virtual void Write(int row) = 0;
     virtual void SetValue(int row, size_t column, std::string_view value) = 0;
+    // The source value is SQL NULL: the column is stored as NULL whatever its type.
+    virtual void SetNull(int row, size_t column) = 0;
     // The writer's statement object, bound to the destination connection (not owned).
     virtual void SetDataSet(TUniQuery* query) { FQuery = query; }
 

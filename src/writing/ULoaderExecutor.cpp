@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 
 #include "formats/UDateTime.h"
 #include "platform/UStrUtils.h"
@@ -6,36 +7,6 @@
 
 namespace verrandel {
 namespace {
-
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.append(digits, static_cast<size_t>(width));
-}
-
-// "yyyy-mm-dd hh:nn:ss" of a value whose parts the parser has checked.
-void AppendDateTime(std::string& out, const TDateTimeValue& dt) {
-    const auto twoDigits = [](int part) { return part >= 0 && part <= 99; };
-    if (dt.Year < 0 || dt.Year > 9999 || !twoDigits(dt.Month) || !twoDigits(dt.Day) || !twoDigits(dt.Hour) ||
-        !twoDigits(dt.Minute) || !twoDigits(dt.Second)) {
-        out += FormatDateTime("yyyy-mm-dd hh:nn:ss", dt);
-        return;
-    }
-    AppendDigits(out, dt.Year, 4);
-    out += '-';
-    AppendDigits(out, dt.Month, 2);
-    out += '-';
-    AppendDigits(out, dt.Day, 2);
-    out += ' ';
-    AppendDigits(out, dt.Hour, 2);
-    out += ':';
-    AppendDigits(out, dt.Minute, 2);
-    out += ':';
-    AppendDigits(out, dt.Second, 2);
-}
 
 // "yyyy-mm-dd..." with a zero year, month or day, as MySQL gives its zero dates.
 bool IsZeroDate(std::string_view v) {
@@ -46,6 +17,27 @@ bool IsZeroDate(std::string_view v) {
             return false;
     }
     return v.substr(0, 4) == "0000" || v.substr(5, 2) == "00" || v.substr(8, 2) == "00";
+}
+
+bool IsBitType(std::string_view dbType) {
+    const std::string t = LowerCase(Trim(dbType));
+    return t.rfind("bit", 0) == 0 && (t.size() == 3 || t[3] == '(' || t[3] == ' ');
+}
+
+// The big-endian bytes of a BIT value: the server reads a BIT column's load field as its bits
+// (the digits "1" would arrive as the bits of the character code 49).
+void BitBytes(uint64_t value, std::string& out) {
+    out.clear();
+    do {
+        out.insert(out.begin(), static_cast<char>(value & 0xFF));
+        value >>= 8;
+    } while (value != 0);
+}
+
+uint64_t BitValue(std::string_view bytes) {
+    uint64_t value = 0;
+    for (char c : bytes) value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
 }
 
 }  // namespace
@@ -61,8 +53,13 @@ void TLoaderExecutor::BeforeWork() {
     FLoader.TableName = FSqlCreator->GetQualifiedTableName();
     FSqlCreator->ClearDateFormats();
     FLoader.Columns.clear();
-    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i)
-        FLoader.Columns.push_back({FSqlCreator->GetColumnName(i), FSqlCreator->GetFieldType(i)});
+    FBitColumns.assign(FSqlCreator->ColumnCount(), false);
+    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
+        // BIT values travel as their bytes, through the loader's binary path.
+        FBitColumns[i] = FSqlCreator->IsNumberColumn(i) && IsBitType(FSqlCreator->GetColumnDBType(i));
+        FLoader.Columns.push_back(
+            {FSqlCreator->GetColumnName(i), FBitColumns[i] ? TFieldType::ftVarBytes : FSqlCreator->GetFieldType(i)});
+    }
     FInsertHead = "insert ignore into " + FLoader.TableName + " (" +
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
     FRows.clear();
@@ -70,7 +67,6 @@ void TLoaderExecutor::BeforeWork() {
     FPendingBytes = 0;
     FRowIds.clear();
     ReadSessionLimits();
-    FFractionFormats.assign(FSqlCreator->ColumnCount(), {});
     StartRow();
 }
 
@@ -82,41 +78,12 @@ void TLoaderExecutor::StartRow() {
     for (TField& field : row) field.Null = true;
 }
 
-void TLoaderExecutor::DateText(size_t column, std::string_view value, std::string& text) {
-    const TDateTimeValue dt = FSqlCreator->ParseDateTime(column, value);
-    text.clear();
-    AppendDateTime(text, dt);
-    // The parsed value keeps milliseconds; a format with a fraction keeps every digit given.
-    const std::string& format = FSqlCreator->DateFormat(column);
-    TFractionFormat& fraction = FFractionFormats[column];
-    if (!fraction.Known || fraction.Format != format) {
-        fraction.Format = format;
-        fraction.Digits = ContainsText(format, "%f") || ContainsText(format, "ff");
-        fraction.Known = true;
-    }
-    if (fraction.Digits) {
-        const size_t dot = value.rfind('.');
-        const size_t first = dot == std::string_view::npos ? value.size() : dot + 1;
-        size_t last = first;
-        while (last < value.size() && last - first < 6 && value[last] >= '0' && value[last] <= '9') ++last;
-        if (last > first) {
-            text += '.';
-            text.append(value.substr(first, last - first));
-        }
-    } else if (dt.Millisecond > 0 && dt.Millisecond <= 999) {
-        text += '.';
-        AppendDigits(text, dt.Millisecond, 3);
-    } else if (dt.Millisecond != 0) {
-        text += FormatDateTime(".zzz", dt);
-    }
-}
-
 void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
     TField& field = FRows[FPending].at(column);
     field.Null = true;
     try {
         const TFieldType type = FSqlCreator->GetFieldType(column);
-        if (IsNullText(value) || FSqlCreator->IsNullValue(column, value)) {
+        if (FSqlCreator->IsNullToken(column, value)) {
             return;
         } else if (type == TFieldType::ftBoolean) {
             // A whole number is kept: MySQL's boolean is a TINYINT that holds any of them.
@@ -131,9 +98,16 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
             if (IsNullMarker(v))
                 return;
             field.Text = FSqlCreator->ExactNumber(column, v, "DB");
+            if (FBitColumns[column]) {
+                uint64_t bits = 0;
+                const auto r = std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
+                if (r.ec != std::errc() || r.ptr != field.Text.data() + field.Text.size())
+                    throw EConvertError("'" + v + "' is not a valid BIT value");
+                BitBytes(bits, field.Text);
+            }
         } else if (FSqlCreator->IsDateColumn(column)) {
             const std::string v = Trim(value);
-            if (TSqlCreator::IsEmptyDate(v))
+            if (FSqlCreator->IsEmptyDateValue(column, v))
                 return;
             // A time of day as a date and time would lose its sign, hours past 23 and its
             // fraction (the server keeps only the time part, without a warning).
@@ -143,7 +117,7 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
                 // No calendar holds it, but a server that allows zero dates stores it as it is.
                 field.Text = v;
             } else {
-                DateText(column, v, field.Text);
+                FSqlCreator->CanonicalDateTo(column, v, field.Text);
             }
         } else {
             field.Text.assign(value);
@@ -154,6 +128,10 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
         throw EVerrandelError("TLoaderExecutor.SetValue " + FSqlCreator->GetColumnName(column) + "\r\n" +
                               e.what());
     }
+}
+
+void TLoaderExecutor::SetNull(int, size_t column) {
+    FRows[FPending].at(column).Null = true;
 }
 
 int64_t TLoaderExecutor::RowBytes(const TRow& row) {
@@ -213,6 +191,8 @@ std::string TLoaderExecutor::RowInsert(const TRow& row) const {
             sql += ',';
         if (row[i].Null) {
             sql += "null";
+        } else if (FBitColumns[i]) {
+            sql += std::to_string(BitValue(row[i].Text));
         } else {
             sql += '\'';
             sql += FSqlCreator->Helper().EscapeString(row[i].Text);

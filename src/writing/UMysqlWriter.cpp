@@ -31,6 +31,7 @@ std::string_view WithoutTrailingOffset(std::string_view value) {
 void TMysqlWriter::InitBySourceTableStruct(TTableStruct& source) {
     FSourceTypes.clear();
     for (const std::string& name : source.FieldNames) FSourceTypes.push_back(source.FieldTypes.Get(name));
+    FSqlCreator->SetSourceFieldTypes(FSourceTypes);
 }
 
 void TMysqlWriter::InitWriteMethod() {

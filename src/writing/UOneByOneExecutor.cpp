@@ -82,7 +82,7 @@ void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value)
     FRowBytes += static_cast<int64_t>(value.size());
     try {
         param.Clear();
-        if (IsNullText(value) || FSqlCreator->IsNullValue(column, value)) {
+        if (FSqlCreator->IsNullToken(column, value)) {
             param.SetNull(type);
         } else if (IsMemoFieldType(type) && value.empty() && FProvider == "sql server") {
             param.SetText("", type);
@@ -112,7 +112,7 @@ void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value)
             // Kept for the error log of the first rows only (see Write).
             if (row <= kDatesLogRows)
                 FDatesLog += FSqlCreator->GetColumnName(column) + "=>\"" + v + "\"    ";
-            if (TSqlCreator::IsEmptyDate(v)) {
+            if (FSqlCreator->IsEmptyDateValue(column, v)) {
                 param.SetNull(type);
             } else {
                 param.SetText(FSqlCreator->ConvertDate(column, v), TFieldType::ftString);
@@ -127,6 +127,12 @@ void TOneByOneExecutor::SetValue(int row, size_t column, std::string_view value)
         throw EVerrandelError("TOneByOneExecutor.SetValue " + FSqlCreator->GetColumnName(column) + "\r\n" +
                               e.what());
     }
+}
+
+void TOneByOneExecutor::SetNull(int, size_t column) {
+    TDacParam& param = *FParams.at(column);
+    param.Clear();
+    param.SetNull(FFieldTypes[column]);
 }
 
 void TOneByOneExecutor::Write(int row) {

@@ -13,6 +13,10 @@ void TSimpleUpsertExecutor::SetValue(int, size_t column, std::string_view value)
     FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
 }
 
+void TSimpleUpsertExecutor::SetNull(int, size_t column) {
+    TSqlCreator::NullLiteralTo(FCurrent.at(column));
+}
+
 void TSimpleUpsertExecutor::Write(int row) {
     // The row's literals and the statement buffer are reused from row to row.
     FSql.clear();

@@ -68,6 +68,21 @@ void SplitAround(const std::string& expression, const std::string& param, std::s
     tail = expression.substr(pos + param.size());
 }
 
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[12];
+    const int n = std::snprintf(digits, sizeof digits, "%0*d", width, value);
+    out.append(digits, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+// "yyyy-mm-dd" or "hh:nn:ss" of the parts of a value the parser has checked.
+void AppendParts(std::string& out, int first, int firstWidth, char separator, int second, int third) {
+    AppendDigits(out, first, firstWidth);
+    out += separator;
+    AppendDigits(out, second, 2);
+    out += separator;
+    AppendDigits(out, third, 2);
+}
+
 std::string ReplaceLineBreaks(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -231,6 +246,9 @@ std::string TSqlCreator::DateExpression(const TColumn& column, std::string& head
         return {};
     const TFieldType fieldType =
         FTableStruct->FieldTypes.IsEmpty() ? TFieldType::ftDateTime : column.FieldType;
+    // Values of "detect per record" are read here and sent in the database's own text.
+    if (SameText(Trim(column.DateFormat), kDetectPerRecord))
+        return {};
     const std::string format = DateParser().GetStatementFormat(column.DateFormat, fieldType);
     const std::string trimmed = Trim(format);
     if (trimmed.empty() || SameText(trimmed, "auto detect"))
@@ -356,7 +374,28 @@ std::string TSqlCreator::BuildInsertWithParams() {
 
 bool TSqlCreator::IsNullValue(size_t column, std::string_view value) const {
     const TColumn& c = FColumns.at(column);
-    return !c.NullText.empty() && SameText(c.NullText, value);
+    return !c.NullText.empty() && c.NullText != "NULL" && SameText(c.NullText, value);
+}
+
+bool TSqlCreator::IsNullToken(size_t column, std::string_view value) const {
+    if (IsNullValue(column, value))
+        return true;
+    if (!IsNullText(value))
+        return false;
+    const TColumn& c = FColumns[column];
+    return c.Class == TClass::Number || c.Class == TClass::Date || c.FieldType == TFieldType::ftBoolean;
+}
+
+bool TSqlCreator::IsEmptyDateValue(size_t column, std::string_view value) const {
+    if (!IsEmptyDate(value))
+        return false;
+    if (column >= FSourceTypes.size() || !IsDateFieldType(FSourceTypes[column]))
+        return true;
+    for (std::string_view date : {"1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00"}) {
+        if (value == date)
+            return false;
+    }
+    return true;
 }
 
 bool TSqlCreator::IsEmptyDate(std::string_view value) {
@@ -379,8 +418,46 @@ bool TSqlCreator::HasFieldDBType(std::string_view typeText) const {
     return false;
 }
 
+bool TSqlCreator::DetectsPerRecord(size_t column) const {
+    return SameText(Trim(FColumns.at(column).DateFormat), kDetectPerRecord);
+}
+
 std::string TSqlCreator::ConvertDate(size_t column, std::string_view value) {
+    if (DetectsPerRecord(column)) {
+        std::string text;
+        CanonicalDateTo(column, value, text);
+        return text;
+    }
     return DateParser().ConvertValue(value, FColumns.at(column).DateFormat);
+}
+
+void TSqlCreator::CanonicalDateTo(size_t column, std::string_view value, std::string& out) {
+    const TColumn& c = FColumns.at(column);
+    std::string pattern;
+    const TDateTimeValue dt = ReadDate(column, value, pattern);
+    out.clear();
+    if (c.FieldType != TFieldType::ftTime) {
+        AppendParts(out, dt.Year, 4, '-', dt.Month, dt.Day);
+        if (c.FieldType == TFieldType::ftDate && dt.Hour == 0 && dt.Minute == 0 && dt.Second == 0 &&
+            dt.Millisecond == 0)
+            return;
+        out += ' ';
+    }
+    AppendParts(out, dt.Hour, 2, ':', dt.Minute, dt.Second);
+    // The parsed value keeps milliseconds; a format with a fraction keeps every digit given (no
+    // other token of a pattern or of its database notation holds an "f").
+    if (pattern.find('f') != std::string::npos) {
+        const size_t dot = value.rfind('.');
+        const size_t first = dot == std::string_view::npos ? value.size() : dot + 1;
+        size_t last = first;
+        while (last < value.size() && last - first < 6 && value[last] >= '0' && value[last] <= '9') ++last;
+        if (last > first) {
+            out += '.';
+            out.append(value.substr(first, last - first));
+        }
+    } else if (dt.Millisecond != 0) {
+        out += FormatDateTime(".zzz", dt);
+    }
 }
 
 std::string TSqlCreator::ParseNumber(size_t column, std::string_view value, std::string_view target) {
@@ -418,15 +495,30 @@ std::string TSqlCreator::ExactNumber(size_t column, std::string_view value, std:
     return number;
 }
 
-TDateTimeValue TSqlCreator::ParseDateTime(size_t column, std::string_view value) {
+TDateTimeValue TSqlCreator::ReadDate(size_t column, std::string_view value, std::string& pattern) {
     TColumn& c = FColumns.at(column);
-    if (c.DateFormat.empty())
-        c.DateFormat = DateParser().DetectValueFormat(value);
-    return DateParser().ParseDateTime(value, c.DateFormat);
+    if (DetectsPerRecord(column)) {
+        pattern = DateParser().DetectValueFormat(value);
+    } else {
+        if (c.DateFormat.empty())
+            c.DateFormat = DateParser().DetectValueFormat(value);
+        pattern = c.DateFormat;
+    }
+    // An offset or the ISO "Z" is matched and dropped: the value keeps its date and time as
+    // written, as the formats with a time zone do.
+    return DateParser().ParseDateTimeStrict(value, pattern);
+}
+
+TDateTimeValue TSqlCreator::ParseDateTime(size_t column, std::string_view value) {
+    std::string pattern;
+    return ReadDate(column, value, pattern);
 }
 
 void TSqlCreator::ClearDateFormats() {
-    for (TColumn& c : FColumns) c.DateFormat.clear();
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        if (!DetectsPerRecord(i))
+            FColumns[i].DateFormat.clear();
+    }
 }
 
 std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
@@ -463,7 +555,11 @@ void TSqlCreator::QuotedLiteralTo(std::string_view text, std::string& out) {
 
 void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnLiteral& out) {
     const TColumn& c = FColumns.at(column);
-    const std::string_view v = IsNullValue(column, value) ? std::string_view("null") : value;
+    if (IsNullToken(column, value)) {
+        NullLiteralTo(out);
+        return;
+    }
+    const std::string_view v = value;
     out.WholeExpression = false;
     switch (c.Class) {
         case TClass::Date: {
@@ -477,7 +573,7 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
             // Case matters to neither test: the only empty-date texts with letters are "null"
             // and "N/A", and the current-date keyword is kept in lower case.
             const std::string_view r = TrimView(text);
-            if (IsEmptyDate(r) || SameText(r, "null")) {
+            if (IsEmptyDateValue(column, r) || SameText(r, "null")) {
                 out.Text.assign("null");
                 out.WholeExpression = true;
                 return;
@@ -506,7 +602,7 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
             break;
     }
     if (c.FieldType == TFieldType::ftBoolean) {
-        if (Trim(v).empty() || v == "null") {
+        if (Trim(v).empty()) {
             out.Text.assign("null");
             return;
         }
@@ -523,10 +619,6 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
         } else {
             out.Text.assign(1, truth ? '1' : '0');
         }
-        return;
-    }
-    if (v == "null") {
-        out.Text.assign("null");
         return;
     }
     QuotedLiteralTo(v, out.Text);

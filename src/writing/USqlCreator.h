@@ -68,26 +68,52 @@ public:
     bool IsIntegerColumn(size_t column) const { return FColumns.at(column).Integer; }
     const std::string& LoadType() const { return FLoadType; }
 
-    // The column has a configured null text and the value equals it, ignoring case.
+    // The column has a configured null text and the value equals it, ignoring case. A null text
+    // of "NULL" (the field map's hidden default, never shown to a user) is not applied.
     bool IsNullValue(size_t column, std::string_view value) const;
+    // The value is stored as NULL: its column's null text, or the null texts "null" and "(null)"
+    // in a column that cannot hold them (numbers, dates, booleans). A text or binary column keeps
+    // them as they are; a NULL read from the source comes through the writers' SetNull instead.
+    bool IsNullToken(size_t column, std::string_view value) const;
     static bool IsEmptyDate(std::string_view value);
+    // IsEmptyDate for a value of the column; the valid dates 1899-12-31 and 1900-01-01 (with or
+    // without a midnight time) read from a date column are dates, not empty marks.
+    bool IsEmptyDateValue(size_t column, std::string_view value) const;
+    // Field types of the source columns in write order (unknown when not given).
+    void SetSourceFieldTypes(std::vector<TFieldType> types) { FSourceTypes = std::move(types); }
+    // The literal that stores NULL in a column (the whole value expression becomes null).
+    static void NullLiteralTo(TColumnLiteral& out) {
+        out.Text.assign("null");
+        out.WholeExpression = true;
+    }
     bool HasFieldDBType(std::string_view typeText) const;
     bool HasLobFields() const { return FHasLob; }
     bool HasBinaryLob() const { return FHasBinaryLob; }
 
-    // The date parser's text for the value under the column's date format.
+    // The date parser's text for the value under the column's date format. Under "detect per
+    // record" the value is read here by its own pattern and given as CanonicalDateTo writes it
+    // (throws EConvertError when no pattern reads it).
     std::string ConvertDate(size_t column, std::string_view value);
+    // "yyyy-mm-dd hh:nn:ss" (a time column "hh:nn:ss", a date column at midnight "yyyy-mm-dd")
+    // of the value read by the column's format, with the fraction digits as the value gives them
+    // when the format has a fraction. Throws EConvertError when the format does not read it.
+    void CanonicalDateTo(size_t column, std::string_view value, std::string& out);
+    // The column's date format is "detect per record".
+    bool DetectsPerRecord(size_t column) const;
     // Plain number text of a value by the column's notation (detected from its first value);
     // target "DB" or "SQL". Throws EConvertError for a notation it cannot convert.
     std::string ParseNumber(size_t column, std::string_view value, std::string_view target);
     // ParseNumber checked: the result must be a plain decimal number, and a whole number when
     // the column holds integers. Throws EConvertError otherwise.
     std::string ExactNumber(size_t column, std::string_view value, std::string_view target);
-    // The value read by the column's format; an empty format is detected from this value first.
+    // The value read by the column's format; an empty format is detected from this value first,
+    // "detect per record" detects the pattern of every value. Throws EConvertError when the
+    // format does not read the value.
     TDateTimeValue ParseDateTime(size_t column, std::string_view value);
     // The column's date format as used now ("" when none).
     const std::string& DateFormat(size_t column) const { return FColumns.at(column).DateFormat; }
-    // Forgets the per-column date formats of this run: each is then detected from its first value.
+    // Forgets the per-column date formats of this run: each is then detected from its first value
+    // ("detect per record" stays).
     void ClearDateFormats();
 
     // The literal a value contributes to a statement with literal values (escaped last).
@@ -125,6 +151,9 @@ private:
         TNumberFormat NumberFormat = TNumberFormat::nfUndefined;
     };
 
+    // The value read by the column's format (detected first when empty, per value under
+    // "detect per record"); pattern receives the format used. Throws EConvertError.
+    TDateTimeValue ReadDate(size_t column, std::string_view value, std::string& pattern);
     void BuildValueExpression(TColumn& column) const;
     std::string DateExpression(const TColumn& column, std::string& head, std::string& tail) const;
     std::string StatementWithSlots(TStatementKind kind) const;
@@ -139,6 +168,7 @@ private:
     TNumberFormatParser FNumberParser;
     std::vector<TColumn> FColumns;
     std::vector<std::string> FExtraNumberColumns;
+    std::vector<TFieldType> FSourceTypes;
     std::string FSchema, FTable, FLoadType, FUpdateKey, FCurrentDateKeyword;
     bool FHasLob = false;
     bool FHasBinaryLob = false;

@@ -1,5 +1,8 @@
 #include "writing/USqlWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,7 +61,10 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
 }
 
 TSqlWriter::TSqlWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {}
-TSqlWriter::~TSqlWriter() = default;
+TSqlWriter::~TSqlWriter() {
+    if (FFile >= 0)
+        ::close(FFile);
+}
 
 void TSqlWriter::SetFileName(const std::string& fileName) {
     FFileName = fileName;
@@ -84,25 +90,51 @@ void TSqlWriter::InitBySourceTableStruct(TTableStruct& source) {
     FSourceFieldTypes.clear();
     for (const auto& entry : source.FieldTypes) FSourceFieldTypes[entry.Name] = entry.Type;
     FSqlCreator->SetNumberFieldTypes(FSourceFieldTypes);
+    std::vector<TFieldType> byPosition;
+    for (const std::string& name : source.FieldNames) byPosition.push_back(source.FieldTypes.Get(name));
+    FSqlCreator->SetSourceFieldTypes(std::move(byPosition));
 }
 
 void TSqlWriter::ReadSourceSample(const TSampleRows& rows) {
     FSqlCreator->DetectDateFormatsForFile(rows);
 }
 
+void TSqlWriter::WriteBytes(std::string_view bytes) {
+    if (!FFailure.empty())
+        throw EFileError(FFailure);
+    if (FFile < 0)
+        throw EFileError("Cannot write to \"" + FFileNameInUse + "\". The file is not open.");
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(FFile, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FFailure = "Cannot write to \"" + FFileNameInUse + "\". " +
+                       std::strerror(n < 0 ? errno : EIO);
+            throw EFileError(FFailure);
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
 void TSqlWriter::WriteText(const std::string& text) {
     if (FEncoding == "Unicode") {
-        const std::string bytes = Utf8ToUtf16(text, false);
-        FFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteBytes(Utf8ToUtf16(text, false));
     } else if (FEncoding == "Unicode Big Endian") {
-        const std::string bytes = Utf8ToUtf16(text, true);
-        FFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteBytes(Utf8ToUtf16(text, true));
     } else {
         // "ANSI" is UTF-8 on this platform, as are the encodings named UTF-8.
-        FFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+        WriteBytes(text);
     }
-    if (!FFile)
-        throw EFileError("Cannot write to \"" + FFileNameInUse + "\"");
+}
+
+void TSqlWriter::CloseFile() {
+    if (FFile < 0)
+        return;
+    const int fd = FFile;
+    FFile = -1;
+    if (::close(fd) != 0 && FFailure.empty())
+        FFailure = "Cannot close \"" + FFileNameInUse + "\". " + std::strerror(errno);
 }
 
 void TSqlWriter::BeforeWork() {
@@ -123,17 +155,17 @@ void TSqlWriter::BeforeWork() {
         if (ec)
             throw EFileError("Cannot rename \"" + FFileNameInUse + "\". " + ec.message());
     }
-    FFile.close();
-    FFile.clear();
-    FFile.open(path, std::ios::binary | std::ios::trunc);
-    if (!FFile)
+    CloseFile();
+    FFailure.clear();
+    FFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FFile < 0)
         throw EFileError("Cannot create file \"" + FFileNameInUse + "\". " + std::strerror(errno));
     if (FEncoding == "UTF-8 + BOM") {
-        FFile.write("\xEF\xBB\xBF", 3);
+        WriteBytes("\xEF\xBB\xBF");
     } else if (FEncoding == "Unicode") {
-        FFile.write("\xFF\xFE", 2);
+        WriteBytes("\xFF\xFE");
     } else if (FEncoding == "Unicode Big Endian") {
-        FFile.write("\xFE\xFF", 2);
+        WriteBytes("\xFE\xFF");
     }
     FSqlCreator->Prepare();
     if (SameText(FSqlCreator->LoadType(), "replace"))
@@ -143,7 +175,12 @@ void TSqlWriter::BeforeWork() {
 }
 
 void TSqlWriter::AfterWork() {
-    FFile.close();
+    CloseFile();
+    if (!FFailure.empty()) {
+        const std::string failure = FFailure;
+        FFailure.clear();
+        throw EFileError(failure);
+    }
 }
 
 void TSqlWriter::StartRecord() {
@@ -155,7 +192,7 @@ void TSqlWriter::SetValue(size_t column, std::string_view value) {
 }
 
 void TSqlWriter::SetNull(size_t column) {
-    FSqlCreator->ReplaceParamByValue(FCurrent, column, "null");
+    TSqlCreator::NullLiteralTo(FCurrent.at(column));
 }
 
 void TSqlWriter::Write() {

@@ -2,7 +2,6 @@
 // Writes the statements of a load into an SQL script file instead of executing them: one
 // complete statement per row with literal values, in the chosen encoding.
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,11 +35,15 @@ public:
     // mark and, for Replace, the delete statement. Throws EFileError when the file cannot be
     // made.
     void BeforeWork() override;
+    // Closes the file. Throws EFileError (file name and the system's message) when the close
+    // fails or any write of the run failed, so the item does not end as written.
     void AfterWork() override;
     void StartRecord() override;
     void SetValue(size_t column, std::string_view value) override;
-    // Written as the null token "null", which becomes the literal NULL.
+    // The literal NULL.
     void SetNull(size_t column) override;
+    // Writes the row's statement. Throws EFileError (file name and the system's message) when
+    // it cannot be written whole; every later row then fails with the same error.
     void Write() override;
     std::string GetWriterDesc() const override { return "To File: " + FFileNameInUse; }
     bool NeedInitBySourceTableStruct() const override { return true; }
@@ -50,6 +53,8 @@ public:
 
 private:
     void WriteText(const std::string& text);
+    void WriteBytes(std::string_view bytes);
+    void CloseFile();
 
     std::string FFileName;
     std::string FFileNameInUse;
@@ -57,7 +62,8 @@ private:
     std::vector<std::string> FFieldNames;
     std::vector<std::string> FSourceFieldNames;
     std::map<std::string, TFieldType> FSourceFieldTypes;
-    std::ofstream FFile;
+    int FFile = -1;        // the open script file
+    std::string FFailure;  // the first write error of the run
     TSqlStatementTemplate FTemplate;
     std::vector<TColumnLiteral> FCurrent;
     std::string FLine;

@@ -85,7 +85,7 @@ void TUniDBWriter::SetValue(size_t column, std::string_view value) {
 }
 
 void TUniDBWriter::SetNull(size_t column) {
-    FExecutor->SetValue(FRowCounter, column, "null");
+    FExecutor->SetNull(FRowCounter, column);
 }
 
 void TUniDBWriter::Write() {

@@ -34,7 +34,7 @@ public:
             FExecutor->StartRow();
     }
     void SetValue(size_t column, std::string_view value) override;
-    // Passed on as the null token "null", which every write method stores as NULL.
+    // Stored as NULL by every write method (a text "null" is a text).
     void SetNull(size_t column) override;
     // Forwards the row to the executor; every call is one row index, whatever becomes of it.
     void Write() override;

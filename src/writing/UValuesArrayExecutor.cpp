@@ -25,6 +25,10 @@ void TValuesArrayExecutor::SetValue(int, size_t column, std::string_view value) 
     FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
 }
 
+void TValuesArrayExecutor::SetNull(int, size_t column) {
+    TSqlCreator::NullLiteralTo(FCurrent.at(column));
+}
+
 void TValuesArrayExecutor::Write(int row) {
     FRowText.clear();
     FRowText += "\r\n";

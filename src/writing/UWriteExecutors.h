@@ -19,6 +19,7 @@ public:
     void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     void SetNumber(TDacParam& param, size_t column, std::string_view value);
@@ -49,6 +50,7 @@ public:
     void Flush() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     // Sends the pending batch; the last one ends the checked transaction instead of chaining.
@@ -76,6 +78,7 @@ public:
     void Flush() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     struct TField {
@@ -83,12 +86,6 @@ private:
         bool Null = true;
     };
     using TRow = std::vector<TField>;
-    // Whether the column's date format keeps the fraction digits of the value.
-    struct TFractionFormat {
-        std::string Format;
-        bool Digits = false;
-        bool Known = false;
-    };
     // Makes row FPending the current row, all NULL.
     void StartRow();
     // Loads the pending rows; the last load ends the checked transaction instead of chaining.
@@ -96,14 +93,13 @@ private:
     std::string RowInsert(const TRow& row) const;
     // The bytes a row takes in the load's data.
     static int64_t RowBytes(const TRow& row);
-    void DateText(size_t column, std::string_view value, std::string& text);
 
     TUniLoader FLoader;
     std::vector<TRow> FRows;  // rows 0..FPending-1 are pending, FPending is the current row
     size_t FPending = 0;
     int64_t FPendingBytes = 0;
     std::vector<int64_t> FRowIds;  // the writer's index of each pending row
-    std::vector<TFractionFormat> FFractionFormats;
+    std::vector<bool> FBitColumns;  // BIT columns, whose values are loaded as their bytes
     std::string FInsertHead;
 };
 
@@ -119,6 +115,7 @@ public:
     void StartRow() override { FRowBytes = 0; }
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     // Sends the pending rows; the last execution ends the checked transaction instead of
@@ -141,6 +138,7 @@ public:
     void Flush() override {}
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
 
 private:
     void ResetRow();

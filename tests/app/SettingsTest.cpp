@@ -101,21 +101,20 @@ TEST(ConfigFile, WriteSafetySettings) {
     }
 }
 
-TEST(SessionIni, LongValuesComeBackWholeUpToTheLimit) {
+TEST(SessionIni, LongValuesComeBackWhole) {
     const auto dir = test::ScratchDir("myini_long");
-    const std::string query = "select '" + std::string(100000 - 11, 'q') + "' x";
-    ASSERT_EQ(query.size(), 100000u);
-    const std::string tooLong(TMyIniFile::kMaxValueLength + 5, 'z');
-    const std::string wide(TMyIniFile::kMaxValueLength + 1, 'a');
-    const auto file = WriteFile(dir / "job.uld", "[Load]\r\nQuery=" + query + "\r\nTooLong=" + tooLong +
-                                                     "\r\nQuoted=\"  C:\\My Jobs\\a.uld \"\r\n");
+    // Longer than the 307,200 characters that profile functions elsewhere stop at, and in
+    // characters of two bytes, so neither a character nor a byte limit may cut it.
+    const std::string query = "select '" + std::string(400000, 'q') + "' x";
+    std::string wide;
+    for (int i = 0; i < 310000; ++i) wide += "\xC3\xA4";
+    const auto file = WriteFile(dir / "job.uld", "[Load]\r\nQuery=" + query + "\r\nWide=" + wide +
+                                                     "\r\nQuoted=\"  C:\\My Jobs\\a.uld \"\r\nAfter=1\r\n");
     const TMyIniFile ini(file);
     EXPECT_EQ(ini.ReadString("Load", "Query", ""), query);
-    EXPECT_EQ(ini.ReadString("Load", "TooLong", ""), tooLong.substr(0, TMyIniFile::kMaxValueLength));
+    EXPECT_EQ(ini.ReadRawString("Load", "Wide", ""), wide);
     EXPECT_EQ(ini.ReadString("Load", "Quoted", ""), "  C:\\My Jobs\\a.uld ");
-    // Characters, not bytes, are counted.
-    EXPECT_EQ(CutToCharacters("\xC3\xA4\xC3\xB6\xC3\xBC", 2), "\xC3\xA4\xC3\xB6");
-    EXPECT_EQ(CutToCharacters("abc", 5), "abc");
+    EXPECT_EQ(ini.ReadString("Load", "After", ""), "1");
 }
 
 TEST(AppSettings, ShowLaunchIsStoredInvertedAndMissingMeansShow) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "RunProgram.h"
+#include "TargetRows.h"
 #include "dac/MysqlTestSchema.h"
 #include "platform/UStrUtils.h"
 
@@ -79,18 +80,7 @@ struct TWriteCase {
     bool KeyIndexed = true;  // the target has a unique index on the key (Update: never)
 };
 
-// The rows only one of two sorted lists holds, marked "-" (expected only) or "+" (actual only).
-std::string RowDifference(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-    std::vector<std::string> missing, extra;
-    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
-                        std::back_inserter(missing));
-    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
-                        std::back_inserter(extra));
-    std::string text;
-    for (const std::string& row : missing) text += "- " + row + "\n";
-    for (const std::string& row : extra) text += "+ " + row + "\n";
-    return text;
-}
+using test::RowDifference;
 
 void PrintTo(const TWriteCase& c, std::ostream* os) {
     *os << (c.Method[0] ? c.Method : "default") << " " << c.LoadType << (c.KeyIndexed ? "" : " no key index");
@@ -128,31 +118,8 @@ protected:
         return names;
     }
 
-    // Every row as the server's text of each value, sorted: binary values in hexadecimal,
-    // floats widened so that every bit shows, NULL as NULL.
     std::vector<std::string> Rows(const std::string& schema, const std::string& table) {
-        TUniQuery types(&Connection);
-        types.SetSql("SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = '" +
-                     schema + "' AND table_name = '" + table + "' ORDER BY ordinal_position");
-        types.Open();
-        std::string select;
-        for (; !types.Eof(); types.Next()) {
-            const std::string name = "`" + std::string(types.Value(0).Data) + "`";
-            const std::string type(types.Value(1).Data);
-            std::string expression = "QUOTE(" + name + ")";
-            if (type == "blob" || type == "varbinary" || type == "binary")
-                expression = "IFNULL(CONCAT('0x', HEX(" + name + ")), 'NULL')";
-            else if (type == "float")
-                expression = "QUOTE(" + name + " * 1e0)";
-            select += (select.empty() ? "" : ", ' | ', ") + expression;
-        }
-        TUniQuery q(&Connection);
-        q.SetSql("SELECT CONCAT(" + select + ") AS r FROM `" + schema + "`.`" + table + "`");
-        q.Open();
-        std::vector<std::string> rows;
-        for (; !q.Eof(); q.Next()) rows.emplace_back(q.Value(0).Data);
-        std::sort(rows.begin(), rows.end());
-        return rows;
+        return test::TableRows(Connection, schema, table);
     }
 
     // The target's rows before the run. Append: key 2 already taken (with the values of source

@@ -38,7 +38,6 @@ TEST(NumberFormatParser, DetectsAndConvertsNotationsWithDecimalPoint) {
         {"7,654", nfNormal, "7654", "7654"},
         {"7,654,321.09", nfNormal, "7654321.09", "7654321.09"},
         {"1.5", nfNormal, "1.5", "1.5"},
-        {"12,", nfNormal, "12", "12"},
         {"-42", nfNormal, "-42", "-42"},
         {"123456789012345678901", nfNormal, "123456789012345678901", "123456789012345678901"},
         {"yes", nfBoolean, "1", "1"},
@@ -74,6 +73,39 @@ TEST(NumberFormatParser, DetectsAndConvertsNotationsWithDecimalPoint) {
     Check(TFixedFormatLocale{}, std::begin(cases), std::end(cases));
 }
 
+// A column's notation is detected once; a later value that is not valid in it is refused
+// instead of being read another way ("12,5" never becomes 125).
+TEST(NumberFormatParser, ValuesOutsideTheNotationAreRefused) {
+    TNumberFormatParser parser{TFixedFormatLocale{}};
+    struct TConversion {
+        const char* Value;
+        TNumberFormat Format;
+        const char* Result;  // nullptr: refused
+    };
+    const TConversion cases[] = {
+        {"12,5", nfNormal, nullptr},        {"7.654,32", nfNormal, nullptr},   {"1,23", nfNormal, nullptr},
+        {"1234,567", nfNormal, nullptr},    {"12,", nfNormal, nullptr},        {"1,234.5,6", nfNormal, nullptr},
+        {"-1,234,567.5", nfNormal, "-1234567.5"}, {"3.25", nfNormal, "3.25"}, {"1,000e3", nfNormal, "1000e3"},
+        {"7.65", nfNethedland, nullptr},    {"1.5", nfNethedland, nullptr},    {"1,2,3", nfNethedland, nullptr},
+        {"7.654.32", nfNethedland, nullptr}, {"12,5x", nfNethedland, nullptr},
+        {"7.654", nfNethedland, "7654"},    {"100", nfNethedland, "100"},      {"-12,5", nfNethedland, "-12.5"},
+        {"1.234.567,891", nfNethedland, "1234567.891"},
+    };
+    for (const TConversion& c : cases) {
+        std::string result;
+        std::string error;
+        const bool ok = parser.TryConvertNumber(c.Value, c.Format, "DB", result, &error);
+        if (c.Result == nullptr) {
+            EXPECT_FALSE(ok) << c.Value << " -> " << result;
+            EXPECT_NE(error.find(c.Value), std::string::npos) << error;
+            EXPECT_THROW(parser.ConvertNumber(c.Value, c.Format, "SQL"), EConvertError) << c.Value;
+        } else {
+            EXPECT_TRUE(ok) << c.Value << ": " << error;
+            EXPECT_EQ(result, c.Result) << c.Value;
+        }
+    }
+}
+
 TEST(NumberFormatParser, DecimalCommaLocaleStillWritesDecimalPoints) {
     TFixedFormatLocale comma;
     comma.FDecimalSeparator = ',';
@@ -100,5 +132,5 @@ TEST(NumberFormatParser, HexadecimalBeyond64BitsIsAnError) {
     std::string result = "unchanged";
     EXPECT_FALSE(parser.TryConvertNumber("1FFFFFFFFFFFFFFFF", nfHex, "DB", result));
     EXPECT_EQ(result, "unchanged");
-    EXPECT_EQ(parser.ConvertNumber("1,5", nfUndefined, "DB"), "15");
+    EXPECT_THROW(parser.ConvertNumber("1,5", nfUndefined, "DB"), EConvertError);
 }

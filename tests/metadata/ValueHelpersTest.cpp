@@ -72,7 +72,7 @@ TEST(ValueHelpers, FieldTypeClasses) {
                           type == ftTimeStampOffset;
         const bool number = type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
                             type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
-                            type == ftShortint;
+                            type == ftShortint || type == ftFMTBcd;
         EXPECT_EQ(IsBlobFieldType(type), blob) << FieldTypeName(type);
         EXPECT_EQ(IsMemoFieldType(type), memo) << FieldTypeName(type);
         EXPECT_EQ(IsLobFieldType(type), blob || memo) << FieldTypeName(type);

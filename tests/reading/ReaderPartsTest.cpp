@@ -272,13 +272,17 @@ TEST(LobOptions, SaveLoadCompareAndAssign) {
 TEST(TableStruct, AutoDetectColumnsGetTheirOwnMysqlPatterns) {
     TTableStruct s;
     s.SetDBType("Mysql");
-    s.FieldNames = {"ID", "D1", "D2"};
+    s.FieldNames = {"ID", "D1", "D2", "D3"};
     s.DateFormats.SetValue("D1", "auto detect");
     s.DateFormats.SetValue("d2", "Auto Detect");
+    s.DateFormats.SetValue("D3", "auto detect");
     ASSERT_TRUE(s.NeedReadSourceSample());
-    s.ReadSourceSample({{"1", "2020-01-31", "31/01/2020"}, {"2", "", "28/02/2020"}});
+    // D3 has nothing but NULL (empty) samples: no format, rather than a default that may fit
+    // none of its later values.
+    s.ReadSourceSample({{"1", "2020-01-31", "31/01/2020", ""}, {"2", "", "28/02/2020", "N/A"}});
     EXPECT_EQ(s.DateFormats.Value("D1"), "%Y-%m-%d");
     EXPECT_EQ(s.DateFormats.Value("D2"), "%d/%m/%Y");
+    EXPECT_EQ(s.DateFormats.Value("D3"), "");
     EXPECT_FALSE(s.NeedReadSourceSample());
 }
 

@@ -82,6 +82,10 @@ TEST(FieldsMapsText, OlderFormsAreRead) {
          "FieldsMaps=T1=-1;A;A;;0,\"T2=-1;B;B;yyyy mm;0\",T3=0;C;;;0\r\n",
          {{"T1", "-1;A;A;;0"}, {"T2", "-1;B;B;yyyy mm;0"}, {"T3", "0;C;;;0"}}},
         {"blanks around the value", "FieldsMaps=  T1=-1;A;A;;0  \r\n", {{"T1", "-1;A;A;;0"}}},
+        // Written by hand without quotes: only the commas separate the entries.
+        {"unquoted entries with blanks",
+         "FieldsMaps=T1=-1;A;A;auto detect;0|-1;B C;b c;dd mon yyyy;0 , T2=-1;D;D;;0\r\n",
+         {{"T1", "-1;A;A;auto detect;0|-1;B C;b c;dd mon yyyy;0"}, {"T2", "-1;D;D;;0"}}},
         {"missing", "", {}},
     };
     for (const auto& c : cases) {

@@ -127,10 +127,12 @@ TEST_F(SourceOptionsDB, PreparationSelectsColumnsAndTheReaderFiltersThem) {
         {"three columns", {1, 2, 4}, {"b", "c", "e"}, false, {"b", "c", "e"}, {"b1", "10", "100"}, {1, 2, 4}},
         {"reordered", {2, 1}, {"c", "b"}, false, {"c", "b"}, {"10", "b1"}, {2, 1}},
         {"nothing chosen", {}, {}, true, all, {}, {0, 1, 2, 3, 4}},
-        {"position out of range", {1, 7}, {"b", "zz"}, true, all, {}, {0, 1, 2, 3, 4}},
-        {"name the table lost", {1, 2}, {"b", "zz"}, false, {"b", ""}, {"b1", ""}, {1, -1}},
+        // Positions gone stale (a column dropped since): the names decide.
+        {"stale positions", {1, 7}, {"b", "e"}, false, {"b", "e"}, {"b1", "100"}, {1, 4}},
+        {"shifted positions", {2, 3}, {"b", "c"}, false, {"b", "c"}, {"b1", "10"}, {1, 2}},
         {"every position, no names", {0, 1, 2, 3, 4}, {}, true, all, {}, {0, 1, 2, 3, 4}},
         {"positions only", {4, 0}, {}, false, {"e", "a"}, {"100", "1"}, {4, 0}},
+        {"position out of range without names", {1, 7}, {}, true, all, {}, {0, 1, 2, 3, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -146,6 +148,20 @@ TEST_F(SourceOptionsDB, PreparationSelectsColumnsAndTheReaderFiltersThem) {
         EXPECT_EQ(row.Names, c.ReadNames);
         if (!c.ReadValues.empty()) {
             EXPECT_EQ(row.Values, c.ReadValues);
+            // The samples the writer detects formats from are the columns the reader delivers.
+            EXPECT_EQ(options->SelectedSampleRows().front(), c.ReadValues);
+        }
+    }
+    // A selected name the table lost fails the preparation and is named, whatever the positions.
+    for (const std::vector<int>& columns : {std::vector<int>{1, 7}, std::vector<int>{1, 2}}) {
+        auto options = TableSource("t1");
+        options->ColumnIndexes = columns;
+        options->SelectedColumnNames = {"b", "zz"};
+        try {
+            options->PrepareConvert();
+            ADD_FAILURE() << "no error";
+        } catch (const EVerrandelError& e) {
+            EXPECT_NE(std::string(e.what()).find("has no column zz;"), std::string::npos) << e.what();
         }
     }
 }

@@ -146,6 +146,33 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
     }
 }
 
+// The format that sampling detects for an ISO text ("Z", an offset, fractions) reads the
+// column's values in every method: the date and time as written, the offset dropped.
+TEST_F(MysqlWriterTest, DetectedIsoFormatsReadTheirValuesInEveryMethod) {
+    const std::pair<std::string, std::string> values[] = {
+        {"2020-01-31T10:20:30Z", "2020-01-31 10:20:30.000000"},
+        {"2020-01-31T10:20:30.123Z", "2020-01-31 10:20:30.123000"},
+        {"2020-01-31T10:20:30.123456Z", "2020-01-31 10:20:30.123456"},
+        {"2020-01-31T10:20:30+02:00", "2020-01-31 10:20:30.000000"},
+        {"2020-01-31 10:20:30 UTC", "2020-01-31 10:20:30.000000"},
+    };
+    Connection.ExecSQL("CREATE TABLE iso (ID int, D datetime(6))");
+    for (const char* method : {"one_by_one", "values_array", "loader", "batch_operate"}) {
+        for (const auto& [value, expected] : values) {
+            SCOPED_TRACE(std::string(method) + " " + value);
+            Connection.ExecSQL("DELETE FROM iso");
+            auto ts = MakeTableStruct("Mysql", Schema, "iso",
+                                      {{"ID", "int(11)", ft::ftInteger, ""}, {"D", "datetime", ft::ftDateTime, ""}});
+            ts->DateFormats.SetValue("D", ts->DateFormatParser().DetectColumnFormat({{value}}, 0));
+            auto writer = MakeWriter(*ts, method);
+            std::string messages;
+            EXPECT_EQ(WriteRows(*writer, {{"1", value}}, &messages), 0u)
+                << ts->DateFormats.Value("D") << " " << messages;
+            EXPECT_EQ(QueryText(Connection, "SELECT D FROM iso"), expected) << ts->DateFormats.Value("D");
+        }
+    }
+}
+
 TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction) {
     struct TCase {
         std::string Method;

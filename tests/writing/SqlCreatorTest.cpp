@@ -98,7 +98,53 @@ TEST_F(SqlCreatorLiteralTest, EmptyDatesAndNumberTokensBecomeNull) {
     const std::string sql = Row({"N/A", "null", "1900-01-01", "nan", "--", ""});
     EXPECT_EQ(sql,
               "insert into `t` (`ID`,`ID_0`,`D`,`AMOUNT`,`BIG`,`FLAG`) \r\n  values "
-              "(null,null,null,null,null,null) ");
+              "(null,'null',null,null,null,null) ");
+}
+
+// The null texts and the empty-date marks stand for NULL only where the column cannot hold the
+// value as it is; a column's own null text applies, except the field map's hidden "NULL".
+TEST(SqlCreatorTest, NullTextsBecomeNullOnlyWhereTheColumnCannotHoldThem) {
+    auto ts = MakeTableStruct("Mysql", "", "t",
+                              {{"N", "int(11)", ft::ftInteger, ""},
+                               {"TXT", "varchar(50)", ft::ftString, ""},
+                               {"MEMO", "longtext", ft::ftMemo, ""},
+                               {"BIN", "varbinary(10)", ft::ftVarBytes, ""},
+                               {"D", "date", ft::ftDate, "yyyy-mm-dd"},
+                               {"D2", "date", ft::ftDate, "yyyy-mm-dd"},
+                               {"FLAG", "tinyint(1)", ft::ftBoolean, ""},
+                               {"HIDDEN", "varchar(9)", ft::ftString, ""},
+                               {"BYHAND", "varchar(9)", ft::ftString, ""}});
+    ts->NullValues.SetValue("HIDDEN", "NULL");
+    ts->NullValues.SetValue("BYHAND", "none");
+    TSqlCreator creator;
+    creator.SetTableStruct(ts.get());
+    // D is read from a date column, D2 from a text column.
+    creator.SetSourceFieldTypes({ft::ftInteger, ft::ftString, ft::ftMemo, ft::ftVarBytes, ft::ftDate,
+                                 ft::ftString, ft::ftBoolean, ft::ftString, ft::ftString});
+    creator.Prepare();
+    struct TCase {
+        size_t Column;
+        std::string Value;
+        bool Null;
+    };
+    const TCase cases[] = {
+        {0, "null", true},        {0, "(null)", true},     {0, "", true},
+        {1, "null", false},       {1, "(null)", false},    {1, "", false},
+        {2, "null", false},       {3, "(null)", false},    {4, "null", true},
+        {4, "(null)", true},      {4, "1900-01-01", false}, {4, "1899-12-31 00:00:00", false},
+        {4, "0000-00-00 00:00:00.0", true}, {4, "", true}, {5, "1900-01-01", true},
+        {6, "null", true},        {7, "NULL", false},      {7, "null", false},
+        {8, "NONE", true},        {8, "null", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(creator.GetColumnName(c.Column) + " <" + c.Value + ">");
+        EXPECT_EQ(creator.LiteralValue(c.Column, c.Value).Text == "null", c.Null);
+        const bool dateColumn = c.Column == 4 || c.Column == 5;
+        EXPECT_EQ(creator.IsNullToken(c.Column, c.Value) ||
+                      (dateColumn && creator.IsEmptyDateValue(c.Column, c.Value)) ||
+                      (c.Column == 0 && c.Value.empty()),
+                  c.Null);
+    }
 }
 
 TEST_F(SqlCreatorLiteralTest, TokensIgnoreCaseBlanksAndLineBreaks) {
