@@ -77,7 +77,8 @@ bool TFieldsMapper::Edit(QWidget* parent, const std::string& sourceItem, const s
         }
     }
     if (stored) {
-        controller.LoadSessionOptions();
+        // Not through LoadSessionOptions: the grid's model must not have its signals held.
+        controller.LoadFromOptions();
     } else {
         controller.DestChanged();
     }

@@ -53,19 +53,24 @@ TItemMapView::TItemMapView(TItemMapUIPackage& package, TItemMapModel& model) : F
     grid->setItemDelegateForColumn(TItemMapModel::colDest, new TDestItemDelegate(grid));
     grid->setItemDelegateForColumn(TItemMapModel::colFields, fields);
     grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The two names share the width; the tick and the button keep theirs.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(TItemMapModel::colSource, QHeaderView::Stretch);
+    header->setSectionResizeMode(TItemMapModel::colDest, QHeaderView::Stretch);
     grid->setColumnWidth(TItemMapModel::colInclude, 70);
-    grid->setColumnWidth(TItemMapModel::colSource, 240);
-    grid->setColumnWidth(TItemMapModel::colDest, 240);
-    grid->setColumnWidth(TItemMapModel::colFields, 120);
+    grid->setColumnWidth(TItemMapModel::colFields, grid->fontMetrics().horizontalAdvance(QStringLiteral("Map Fields...")) + 32);
     grid->setColumnHidden(TItemMapModel::colResult, true);
     grid->setColumnHidden(TItemMapModel::colRows, true);
     connect(source, &TCellButtonDelegate::Clicked, this, &TItemMapView::ShowDataRequested);
     connect(fields, &TCellButtonDelegate::Clicked, this, &TItemMapView::MapFieldsRequested);
-    Wire(&model, &TItemMapModel::RowEdited, [this](int row) {
+    // Connected, not wired: holding the model's signals while rows are loaded would keep the
+    // grid from seeing them. Only a person's edits raise RowEdited.
+    connect(&model, &TItemMapModel::RowEdited, this, [this](int row) {
         emit DestChosen(row);
         emit Changed();
-    }, "OnChange");
+    });
     Wire(package.btnSelectAll, &QAbstractButton::clicked, [this] { FModel.SetAllIncluded(true); }, "OnClick");
     Wire(package.btnSelectNone, &QAbstractButton::clicked, [this] { FModel.SetAllIncluded(false); }, "OnClick");
 }

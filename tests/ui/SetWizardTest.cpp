@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
+#include <QHeaderView>
 
 #include "WizardTestSupport.h"
 #include "engine/UConvertSession.h"
@@ -207,6 +208,9 @@ TEST_F(SetWizardTest, TablesToTablesConvertsTheChosenTablesMapsByNameCreatesMiss
                             grid->model()->index(row, 2).data().toString().toStdString());
         }
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Source Field");
+        QApplication::processEvents();
+        // The grid shows what its model holds.
+        EXPECT_EQ(grid->verticalHeader()->count(), 3);
         SaveScreenshot(dialog, "set_wizard_map_fields");
         QTest::mouseClick(Control<QAbstractButton>(dialog, "btnOK"), Qt::LeftButton);
     });
@@ -261,6 +265,8 @@ TEST_F(SetWizardTest, TablesToTablesConvertsTheChosenTablesMapsByNameCreatesMiss
     ASSERT_EQ(Step(), 2);
     ui::TItemMapModel& reopened = ItemMap();
     ASSERT_EQ(reopened.rowCount(), 2);
+    EXPECT_EQ(Grid("grdTables")->verticalHeader()->count(), 2);
+    SaveScreenshot(Wizard->Window(), "set_wizard_item_map_reopened");
     EXPECT_TRUE(reopened.Rows()[0].Include);
     EXPECT_EQ(reopened.Rows()[0].Source + ">" + reopened.Rows()[0].Dest, "cust>cust");
     EXPECT_EQ(reopened.Rows()[1].Source + ">" + reopened.Rows()[1].Dest, "orders>To Be Created");
