@@ -1,12 +1,14 @@
 #include "ui/UDataConvertController.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 
 #include "app/UGlobals.h"
 #include "app/ULog.h"
 #include "connect/UDBObjectFactory.h"
 #include "dac/UUniConnection.h"
+#include "platform/UStrUtils.h"
 #include "session/UDataConvertModel.h"
 
 namespace verrandel::ui {
@@ -26,6 +28,32 @@ TDBDictionary* ConnectedDictionary(bool source) {
         return nullptr;
     }
     return factory->GetDictionary();
+}
+
+void FillComboItems(QComboBox* combo, const std::vector<std::string>& items, const std::string& selected) {
+    combo->clear();
+    for (const auto& item : items) {
+        combo->addItem(QString::fromStdString(item));
+    }
+    const int found = combo->findText(QString::fromStdString(selected), Qt::MatchFixedString);
+    if (found >= 0) {
+        combo->setCurrentIndex(found);
+        return;
+    }
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable()) {
+        combo->setEditText(QString::fromStdString(selected));
+    }
+}
+
+std::string ComboText(const QComboBox* combo) {
+    return combo == nullptr ? std::string() : Trim(combo->currentText().toStdString());
+}
+
+bool FailValidation(QWidget* control, const std::string& message) {
+    ShowWizardMessage(control->window(), message);
+    control->setFocus();
+    return false;
 }
 
 void ShowWizardMessage(QWidget* parent, const std::string& text) {

@@ -19,6 +19,8 @@
 
 #include "platform/UErrors.h"
 
+class QComboBox;
+
 namespace verrandel {
 class TDataConvertModel;
 class TDBDictionary;
@@ -44,6 +46,15 @@ T* FindControl(QWidget* page, const char* name, bool required = true) {
 
 // The dictionary of the source or target side while its connection is open, else nullptr.
 TDBDictionary* ConnectedDictionary(bool source);
+
+// Helpers of the step views.
+// The list becomes items; the entry equal to selected (letter case ignored) is chosen, else an
+// editable combo shows selected as typed text and a fixed one chooses nothing.
+void FillComboItems(QComboBox* combo, const std::vector<std::string>& items, const std::string& selected);
+// The combo's text, trimmed.
+std::string ComboText(const QComboBox* combo);
+// A failed check: the message over the control's window, then the focus on the control; false.
+bool FailValidation(QWidget* control, const std::string& message);
 
 // A message box with the text over `parent` (the wizard's validation and run messages).
 void ShowWizardMessage(QWidget* parent, const std::string& text);

@@ -22,31 +22,8 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string Text(const QComboBox* combo) {
-    return Trim(combo->currentText().toStdString());
-}
 
-void FillCombo(QComboBox* combo, const std::vector<std::string>& items, const std::string& selected) {
-    combo->clear();
-    for (const auto& item : items) {
-        combo->addItem(Q(item));
-    }
-    const int found = combo->findText(Q(selected), Qt::MatchFixedString);
-    if (found >= 0) {
-        combo->setCurrentIndex(found);
-    } else {
-        combo->setCurrentIndex(-1);
-        if (combo->isEditable()) {
-            combo->setEditText(Q(selected));
-        }
-    }
-}
 
-bool Fail(QWidget* control, const std::string& message) {
-    ShowWizardMessage(control->window(), message);
-    control->setFocus();
-    return false;
-}
 
 }  // namespace
 
@@ -103,15 +80,15 @@ void TDestTableView::ShowUpdateKeyControls() {
 }
 
 bool TDestTableView::Validate() {
-    if (Text(FPackage.cbbDestTable).empty()) {
-        return Fail(FPackage.cbbDestTable, "select table name");
+    if (ComboText(FPackage.cbbDestTable).empty()) {
+        return FailValidation(FPackage.cbbDestTable, "select table name");
     }
-    const std::string loadType = Text(FPackage.cbbLoadType);
+    const std::string loadType = ComboText(FPackage.cbbLoadType);
     if (loadType.empty()) {
-        return Fail(FPackage.cbbLoadType, "select load type");
+        return FailValidation(FPackage.cbbLoadType, "select load type");
     }
-    if (TDestTableOptions::UsesUpdateKey(loadType) && Text(FPackage.cbbUpdateKey).empty()) {
-        return Fail(FPackage.cbbUpdateKey, "select update key");
+    if (TDestTableOptions::UsesUpdateKey(loadType) && ComboText(FPackage.cbbUpdateKey).empty()) {
+        return FailValidation(FPackage.cbbUpdateKey, "select update key");
     }
     return true;
 }
@@ -134,7 +111,7 @@ void TDestSchemaController::LoadFromOptions() {
         selected = dictionary->GetDefaultSchema();
         options.SetSchemaName(selected);
     }
-    FillCombo(package.cbbDestSchema, schemas, selected);
+    FillComboItems(package.cbbDestSchema, schemas, selected);
     // A database without schemas shows neither the list nor its label.
     const bool hasSchemas = dictionary == nullptr || !schemas.empty();
     package.cbbDestSchema->setVisible(hasSchemas);
@@ -145,7 +122,7 @@ void TDestSchemaController::LoadFromOptions() {
 
 void TDestSchemaController::SaveToOptions() {
     auto& options = OptionsAs<TTableDestOptions>("TTableDestOptions");
-    options.SetSchemaName(Text(PackageAs<TDestSchemaUIPackage>("TDestSchemaUIPackage").cbbDestSchema));
+    options.SetSchemaName(ComboText(PackageAs<TDestSchemaUIPackage>("TDestSchemaUIPackage").cbbDestSchema));
 }
 
 // ---- table ----
@@ -172,10 +149,10 @@ void TDestTableController::CreateView() {
 void TDestTableController::ReloadTables() {
     TDestTableUIPackage& package = Package();
     TViewEventsSuspension suspended(View());
-    const std::string current = Text(package.cbbDestTable);
+    const std::string current = ComboText(package.cbbDestTable);
     TDBDictionary* dictionary = ConnectedDictionary(false);
     const std::string schema = DestOptions().SchemaName();
-    FillCombo(package.cbbDestTable,
+    FillComboItems(package.cbbDestTable,
               dictionary == nullptr ? std::vector<std::string>{} : dictionary->GetTables(schema), current);
 }
 
@@ -197,7 +174,7 @@ void TDestTableController::LoadUpdateKeys() {
     TDestTableUIPackage& package = Package();
     TViewEventsSuspension suspended(View());
     std::vector<std::string> keys;
-    const std::string table = Text(package.cbbDestTable);
+    const std::string table = ComboText(package.cbbDestTable);
     TDBDictionary* dictionary = ConnectedDictionary(false);
     if (dictionary != nullptr && !table.empty()) {
         try {
@@ -216,7 +193,7 @@ void TDestTableController::LoadUpdateKeys() {
             keys.clear();  // a table that does not exist has no keys to offer
         }
     }
-    FillCombo(package.cbbUpdateKey, keys, "");
+    FillComboItems(package.cbbUpdateKey, keys, "");
     package.cbbUpdateKey->setEditText(QString());
 }
 
@@ -224,13 +201,14 @@ void TDestTableController::LoadFromOptions() {
     TDestTableUIPackage& package = Package();
     TTableDestOptions& options = DestOptions();
     ReloadTables();
-    FillCombo(package.cbbDestTable, [&] {
-        std::vector<std::string> items;
-        for (int i = 0; i < package.cbbDestTable->count(); ++i) {
-            items.push_back(package.cbbDestTable->itemText(i).toStdString());
+    {
+        TViewEventsSuspension suspended(View());
+        const int found = package.cbbDestTable->findText(Q(options.TableName()), Qt::MatchFixedString);
+        package.cbbDestTable->setCurrentIndex(found);
+        if (found < 0) {
+            package.cbbDestTable->setEditText(Q(options.TableName()));
         }
-        return items;
-    }(), options.TableName());
+    }
     LoadUpdateKeys();
     const std::string loadType = options.DestTableOptions().EffectiveLoadType();
     const int index = package.cbbLoadType->findText(Q(loadType), Qt::MatchFixedString);
@@ -242,9 +220,9 @@ void TDestTableController::LoadFromOptions() {
 void TDestTableController::SaveToOptions() {
     TDestTableUIPackage& package = Package();
     TDestTableOptions& table = DestOptions().DestTableOptions();
-    DestOptions().SetTableName(Text(package.cbbDestTable));
-    table.LoadType = Text(package.cbbLoadType);
-    table.UpdateKey = TDestTableOptions::UsesUpdateKey(table.LoadType) ? Text(package.cbbUpdateKey) : std::string();
+    DestOptions().SetTableName(ComboText(package.cbbDestTable));
+    table.LoadType = ComboText(package.cbbLoadType);
+    table.UpdateKey = TDestTableOptions::UsesUpdateKey(table.LoadType) ? ComboText(package.cbbUpdateKey) : std::string();
 }
 
 void TDestTableController::CreateNewTable() {

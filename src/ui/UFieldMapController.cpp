@@ -162,6 +162,13 @@ void TTableFieldMapController::LoadFromOptions() {
     if (!MapColumnsChecked()) {
         return;
     }
+    if (!FSource->MapColumns || (FSource->SelectedColumnNames.empty() && FSource->ColumnIndexes.empty())) {
+        // A session without a field map takes every column: shown as a fresh automatic map
+        // rather than as a map with nothing included.
+        RebuildRows();
+        RunAutoMap();
+        return;
+    }
     std::vector<TFieldMapRow> rows;
     const std::vector<std::string> selected = FSource->SelectedColumnNames;
     size_t field = 0;
@@ -171,9 +178,6 @@ void TTableFieldMapController::LoadFromOptions() {
         bool taken = false;
         for (const auto& s : selected) {
             taken = taken || s == name;
-        }
-        if (selected.empty() && FSource->ColumnIndexes.empty()) {
-            taken = false;
         }
         row.Include = taken;
         if (taken) {

@@ -24,9 +24,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string Text(const QComboBox* combo) {
-    return combo == nullptr ? std::string() : combo->currentText().toStdString();
-}
 
 bool ListHas(const QComboBox* combo, const std::string& name) {
     for (int i = 0; i < combo->count(); ++i) {
@@ -37,26 +34,7 @@ bool ListHas(const QComboBox* combo, const std::string& name) {
     return false;
 }
 
-void FillCombo(QComboBox* combo, const std::vector<std::string>& items, const std::string& selected) {
-    combo->clear();
-    for (const auto& item : items) {
-        combo->addItem(Q(item));
-    }
-    const int found = combo->findText(Q(selected), Qt::MatchFixedString);
-    if (found >= 0) {
-        combo->setCurrentIndex(found);
-    } else if (combo->isEditable()) {
-        combo->setCurrentIndex(-1);
-        combo->setEditText(Q(selected));
-    }
-}
 
-// Fails the check: the message, then the focus on the control.
-bool Fail(QWidget* control, const std::string& message) {
-    ShowWizardMessage(control->window(), message);
-    control->setFocus();
-    return false;
-}
 
 }  // namespace
 
@@ -113,41 +91,41 @@ TSourceTableView::TSourceTableView(TTableSourceUIPackage& package) : FPackage(pa
 void TSourceTableView::SchemaChanged() {
     TWaitCursor wait;
     TViewEventsSuspension suspended(this);
-    LoadTables(Text(FPackage.cbbSourceTable));
+    LoadTables(ComboText(FPackage.cbbSourceTable));
 }
 
 void TSourceTableView::LoadSchemas(const std::string& selected) {
     TDBDictionary* dictionary = ConnectedDictionary(true);
-    FillCombo(FPackage.cbbSourceSchema, dictionary == nullptr ? std::vector<std::string>{} : dictionary->GetSchemas(),
+    FillComboItems(FPackage.cbbSourceSchema, dictionary == nullptr ? std::vector<std::string>{} : dictionary->GetSchemas(),
               selected);
 }
 
 void TSourceTableView::LoadTables(const std::string& selected) {
     TSourceSchemaOptions schema;
-    schema.SchemaName = Trim(Text(FPackage.cbbSourceSchema));
+    schema.SchemaName = ComboText(FPackage.cbbSourceSchema);
     schema.ShowViews = FPackage.chkShowViews != nullptr && FPackage.chkShowViews->isChecked();
     if (!schema.SchemaName.empty()) {
         schema.RefreshTables();
     } else {
         schema.Tables.clear();
     }
-    FillCombo(FPackage.cbbSourceTable, schema.Tables, selected);
+    FillComboItems(FPackage.cbbSourceTable, schema.Tables, selected);
 }
 
 bool TSourceTableView::Validate() {
-    const std::string schema = Trim(Text(FPackage.cbbSourceSchema));
+    const std::string schema = ComboText(FPackage.cbbSourceSchema);
     if (schema.empty()) {
-        return Fail(FPackage.cbbSourceSchema, "choice or input schema name");
+        return FailValidation(FPackage.cbbSourceSchema, "choice or input schema name");
     }
     if (!ListHas(FPackage.cbbSourceSchema, schema)) {
-        return Fail(FPackage.cbbSourceSchema, "Source DB Schema: \"" + schema + "\" not exists.");
+        return FailValidation(FPackage.cbbSourceSchema, "Source DB Schema: \"" + schema + "\" not exists.");
     }
-    const std::string table = Trim(Text(FPackage.cbbSourceTable));
+    const std::string table = ComboText(FPackage.cbbSourceTable);
     if (table.empty()) {
-        return Fail(FPackage.cbbSourceTable, "choice or input table name");
+        return FailValidation(FPackage.cbbSourceTable, "choice or input table name");
     }
     if (!ListHas(FPackage.cbbSourceTable, table)) {
-        return Fail(FPackage.cbbSourceTable, "Source DB Table: \"" + table + "\" not exists.");
+        return FailValidation(FPackage.cbbSourceTable, "Source DB Table: \"" + table + "\" not exists.");
     }
     return true;
 }
@@ -167,7 +145,7 @@ TSourceQueryView::TSourceQueryView(TQuerySourceUIPackage& package) : FPackage(pa
 
 bool TSourceQueryView::Validate() {
     if (Trim(FPackage.edtSql->text().toStdString()).empty()) {
-        return Fail(FPackage.edtSql, "Please input query.");
+        return FailValidation(FPackage.edtSql, "Please input query.");
     }
     return true;
 }
@@ -204,8 +182,8 @@ void TTableSourceController::SaveToOptions() {
     auto& package = PackageAs<TTableSourceUIPackage>("TTableSourceUIPackage");
     options.SchemaOptions().ShowViews = package.chkShowViews != nullptr && package.chkShowViews->isChecked();
     options.TableOptions().ShowViews = options.SchemaOptions().ShowViews;
-    options.SetSchemaName(Trim(Text(package.cbbSourceSchema)));
-    options.SetItemName(Trim(Text(package.cbbSourceTable)));
+    options.SetSchemaName(ComboText(package.cbbSourceSchema));
+    options.SetItemName(ComboText(package.cbbSourceTable));
 }
 
 void TQuerySourceController::CreateView() {

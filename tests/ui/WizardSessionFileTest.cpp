@@ -145,6 +145,27 @@ TEST_F(WizardSessionFileTest, SavedTableSessionMatchesTheGoldenFileAndReopensAtT
     EXPECT_EQ(workspace.Lines, std::vector<std::string>{"Load session file: " + file.string()});
 }
 
+TEST_F(WizardSessionFileTest, SessionWrittenWithoutFieldMapOpensWithTheAutomaticMapAndRunsEveryColumn) {
+    const fs::path file = Home / "no map.uld";
+    std::ofstream(file, std::ios::binary) << Golden("no_map.uld");
+    Wizard = ui::TConvertWizard::Create(*TConvertTypeOptions::NewFromConvertType("TableToTable"), nullptr);
+    Wizard->StartFromFile(file.string());
+    Wizard->Window()->show();
+    ASSERT_EQ(Step(), 2);
+    Click("btnBack");
+    auto* map = Ctl<QTableView>("grdFields")->model();
+    ASSERT_EQ(map->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(map->index(row, ui::TFieldMapModel::colInclude).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    }
+    EXPECT_EQ(map->index(2, ui::TFieldMapModel::colField).data().toString(), "hired");
+    Click("btnNext");
+    Click("btnNext");
+    ASSERT_EQ(Step(), 3);
+    EXPECT_EQ(DestText("SELECT GROUP_CONCAT(CONCAT_WS('|', id, name, IFNULL(hired, '-')) ORDER BY id) FROM emp_copy"),
+              SourceText("SELECT GROUP_CONCAT(CONCAT_WS('|', id, name, IFNULL(hired, '-')) ORDER BY id) FROM emp"));
+}
+
 TEST_F(WizardSessionFileTest, MultiLineQuerySessionRoundTrips) {
     const std::string query = "select id,\r\n       name\r\n  from emp\r\n where id > 1";
     NewWizard("QueryToTable");
