@@ -173,6 +173,17 @@ std::vector<std::string> TDBDictionary::GetFieldNames(const std::string& schema,
     return names;
 }
 
+std::map<std::string, std::vector<std::string>> TDBDictionary::GetSchemaFieldNames(const std::string& schema) {
+    TLog::Global().Info("TDBDictionary.GetSchemaFieldNames: " + schema);
+    TSpecificOptions restrictions;
+    restrictions["TABLE_SCHEMA"] = schema;
+    std::map<std::string, std::vector<std::string>> names;
+    for (const auto& row : ReadMetaData("Columns", restrictions)) {
+        names[CatalogField(row, "TABLE_NAME")].push_back(CatalogField(row, "COLUMN_NAME"));
+    }
+    return names;
+}
+
 bool TDBDictionary::CanCountRecords(const std::string& sql) const {
     return Helper().CanCountRecords(FConnection, sql);
 }

@@ -7,6 +7,7 @@
 //
 // The caller owns every returned list and TTableInfo. Database errors propagate as
 // EDatabaseError unless an operation says otherwise.
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -73,6 +74,9 @@ public:
     std::string GetCountSql(const std::string& schema, const std::string& table) const;
     // The table's column names in order, read from an empty result; any error gives an empty list.
     std::vector<std::string> GetFieldNames(const std::string& schema, const std::string& table);
+    // The column names of every table and view of the schema in column order, by table name,
+    // read with one catalog query (screens that show many tables at once).
+    std::map<std::string, std::vector<std::string>> GetSchemaFieldNames(const std::string& schema);
     // Whether the provider's own record count may be used for the statement (the dialect's rule).
     bool CanCountRecords(const std::string& sql) const;
 

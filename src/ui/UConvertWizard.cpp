@@ -22,6 +22,7 @@
 #include "ui/UWizardDlg.h"
 #include "ui/UWizardObjectFactory.h"
 #include "ui/UWizardPages.h"
+#include "ui/USetWizards.h"
 
 namespace verrandel::ui {
 
@@ -176,6 +177,10 @@ std::unique_ptr<TConvertWizard> TConvertWizard::Create(const TConvertTypeOptions
     ShapeOf(type, "NewWizard");
     if (type.IsOneToOne()) {
         wizard = std::make_unique<T1To1Wizard>(type, parent, workspace);
+    } else if (type.IsManyToOne()) {
+        wizard = std::make_unique<TNTo1Wizard>(type, parent, workspace);
+    } else if (type.IsManyToMany()) {
+        wizard = std::make_unique<TNToNWizard>(type, parent, workspace);
     } else {
         throw EVerrandelError("Error ItemType/DlgType: " + type.SourceType + "/Source");
     }
@@ -212,6 +217,7 @@ void TConvertWizard::Build() {
     const std::string destItem = FType->IsManyToMany() ? SetItemType(FType->DestType) : FType->DestType;
     AddPage(skDest, FFactory.NewWizardDlg(destItem, FType->IsManyToMany() ? "DestSet" : "Dest", FWindow),
             "Target", FType->IsManyToMany() ? "Set Target Set" : "Set Target");
+    AddItemMapPages();
     AddPage(skSummary, FFactory.NewWizardDlg(FType->DestType, "Summary", FWindow), "Summary", "Summary");
     AddPage(skConvert, FFactory.NewWizardDlg(FType->SourceType, "Convert", FWindow), "Convert", "Convert Data");
 
@@ -230,6 +236,7 @@ void TConvertWizard::Build() {
 
     // 3. The session and its controllers.
     FSession = ConvertSessionObjectFactory().NewSession(*FType);
+    SessionCreated();
     FConfiguration = std::make_unique<TConvertSessionViewConfiguration>(FFactory, *FSession, *FPackages);
     FAgent = std::make_unique<TConvertSessionSaveLoadAgent>(*FSession, *FConfiguration, FWindow);
 
@@ -239,6 +246,7 @@ void TConvertWizard::Build() {
         return FWindow->CurrentIndex() != StepIndex(skConvert) || FAgent->CanClose();
     });
     WireRunPage();
+    Built();
 }
 
 void TConvertWizard::WireRunPage() {

@@ -136,6 +136,11 @@ protected:
     virtual void AddSourcePages() = 0;
     // Binds the source-area package to the source page(s).
     virtual void BindSourcePackages();
+    // Hooks of the set wizards: the item-map page after the destination page; the session just
+    // made (before its controllers); the wizard complete.
+    virtual void AddItemMapPages() {}
+    virtual void SessionCreated() {}
+    virtual void Built() {}
     // Construction after the derived class exists (pages, packages, session, controllers).
     void Build();
     void AddPage(TStepKind kind, TWizardDlg* page, const char* caption, const char* comment);

@@ -16,8 +16,9 @@ namespace {
 constexpr const char* kNotAvailable = "This command is not available yet.";
 
 bool HasWizard(const TConvertTypeOptions& type) {
-    return type.IsOneToOne() && (type.SourceType == "Table" || type.SourceType == "Query") &&
-           type.DestType == "Table";
+    return (type.IsOneToOne() && (type.SourceType == "Table" || type.SourceType == "Query") &&
+            type.DestType == "Table") ||
+           (type.SourceType == "TableSet" && (type.DestType == "Table" || type.DestType == "TableSet"));
 }
 
 // Both sides must be logged on before a wizard opens.
