@@ -3,6 +3,7 @@
 // 2 for arguments that name no job, and for a start without arguments where no window can be
 // opened (no display, or a build without the desktop interface); the usage then goes to standard
 // error. --help shows it on standard output and succeeds.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A file that reaches the process's size limit fails its write with an error the program
+    // reports, instead of the signal ending the run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     TApp::SetProcessArguments(argc, argv);
     try {
         return TVerrandel::Instance()->Run();
