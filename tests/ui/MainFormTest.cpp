@@ -302,12 +302,12 @@ TEST_F(MainFormTest, WindowMenuSwitchesBetweenSeparateWindowsAndTabs) {
     EXPECT_TRUE(test::WaitUntil([this]() { return FForm->Pager().GetPageCount() == 1; }));
 }
 
-TEST_F(MainFormTest, CommandsOfWindowsNotBuiltHereSayTheyAreNotAvailableYet) {
+TEST_F(MainFormTest, ACommandWithoutItsWindowSaysItIsNotAvailableYet) {
+    // As in a build without the window that handles the command.
+    RegisterGuiCommand("DatabaseInformation", nullptr);
     TBoxAnswer box;
     Control<QAction>(FForm.get(), "actDatabaseInformation")->trigger();
-    if (!HasGuiCommand("DatabaseInformation")) {
-        EXPECT_EQ(box.Text(), "This command is not available yet.");
-    }
+    EXPECT_EQ(box.Text(), "This command is not available yet.");
 }
 
 TEST_F(MainFormTest, StartDialogListsRecentSessionsAndStoresDoNotShowAtOnce) {

@@ -322,7 +322,8 @@ TEST_F(SetWizardTest, ATableThatFailsShowsFailedInItsRowAndTheTotalSaysSo) {
     EXPECT_EQ(grid->model()->index(1, ui::TItemResultsModel::colResult).data(Qt::ForegroundRole).value<QColor>(),
               QColor(0, 128, 0));
     EXPECT_NE(Output().find("Failed (partly) 1 tables"), std::string::npos) << Output();
-    EXPECT_NE(Output().find("Failed (partly) tables:\nDB: "), std::string::npos) << Output();
+    // A source table missing when its item is made current is listed by its item index.
+    EXPECT_NE(Output().find("Failed (partly) tables:\nItem on index: 0"), std::string::npos) << Output();
     // The bar of all tables counts the one that did not fail.
     EXPECT_EQ(Ctl<QProgressBar>("pbBatch")->value(), 1);
     EXPECT_EQ(Ctl<QProgressBar>("pbBatch")->maximum(), 2);
