@@ -39,6 +39,52 @@ bool IsIntegerTypeText(std::string_view typeText) {
     return false;
 }
 
+// The digits after the point a fixed-point MySQL column keeps (decimal(10,2) keeps 2, decimal alone
+// 0); -1 for any other type, whose values the server does not round to a scale.
+int FixedPointScale(std::string_view typeText) {
+    const std::string t = LowerCase(Trim(typeText));
+    for (std::string_view prefix : {"decimal", "numeric", "dec", "fixed"}) {
+        if (t.compare(0, prefix.size(), prefix) != 0 ||
+            (t.size() > prefix.size() && t[prefix.size()] != '(' && t[prefix.size()] != ' '))
+            continue;
+        const size_t open = t.find('(', prefix.size());
+        const size_t comma = t.find(',', prefix.size());
+        const size_t close = t.find(')', prefix.size());
+        if (open == std::string::npos || comma == std::string::npos || close == std::string::npos ||
+            comma > close)
+            return 0;
+        long long scale = 0;
+        return TryStrToInt64(Trim(t.substr(comma + 1, close - comma - 1)), scale) && scale >= 0 ? int(scale)
+                                                                                                : -1;
+    }
+    return -1;
+}
+
+// The digits after the point that plain number text needs to show its value exactly ("1.50"
+// needs 1, "1e-7" 7, "1.5E+2" none).
+long long FractionDigitsNeeded(std::string_view number) {
+    const size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos && !TryStrToInt64(number.substr(e + 1), exponent))
+        return 0;
+    const size_t dot = mantissa.find('.');
+    long long digits = 0;
+    if (dot != std::string_view::npos) {
+        const size_t last = mantissa.find_last_not_of('0');
+        digits = last > dot ? static_cast<long long>(last - dot) : 0;
+    }
+    if (digits == 0 && mantissa.find_first_not_of("+-0.") == std::string_view::npos)
+        return 0;  // zero needs no fraction whatever its exponent
+    if (digits == 0) {
+        // Trailing zeros of the whole part absorb a negative exponent first.
+        const std::string_view whole = mantissa.substr(0, dot);
+        const size_t last = whole.find_last_not_of('0');
+        digits = -static_cast<long long>(whole.size() - (last == std::string_view::npos ? 0 : last + 1));
+    }
+    return std::max(digits - exponent, 0LL);
+}
+
 bool IsIntegerFieldType(TFieldType t) {
     switch (t) {
         case TFieldType::ftSmallint:
@@ -213,6 +259,7 @@ void TSqlCreator::Prepare() {
         }
         c.Integer =
             c.Class == TClass::Number && (IsIntegerFieldType(c.FieldType) || IsIntegerTypeText(c.DBType));
+        c.Scale = c.Class == TClass::Number && !c.Integer ? FixedPointScale(c.DBType) : -1;
         c.NumberFormat = TNumberFormat::nfUndefined;
         BuildValueExpression(c);
     }
@@ -491,6 +538,11 @@ std::string TSqlCreator::ExactNumber(size_t column, std::string_view value, std:
             if (number.empty() || number == "-" || number == "+")
                 number += "0";
         }
+    } else if (c.Scale >= 0 && FractionDigitsNeeded(number) > c.Scale) {
+        // The server would round it with no more than a note: a value that does not fit its
+        // column fails its row.
+        throw EConvertError("'" + std::string(value) + "' has more digits after the point than " + c.Name +
+                            " (" + c.DBType + ") holds; it would be rounded");
     }
     return number;
 }

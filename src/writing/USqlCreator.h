@@ -144,6 +144,7 @@ private:
         TFieldType FieldType = TFieldType::ftUnknown;
         TClass Class = TClass::Other;
         bool Integer = false;
+        int Scale = -1;  // digits after the point of a decimal(p,s) column; -1 for other types
         std::string DateFormat;
         std::string NullText;
         std::string ExprHead;  // value expression before the value

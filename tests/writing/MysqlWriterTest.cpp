@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@ namespace verrandel::test {
 namespace {
 
 using ft = TFieldType;
+using ::testing::HasSubstr;
 
 int64_t SessionStatus(TUniConnection& connection, const std::string& name) {
     return std::stoll(QueryText(connection,
@@ -161,8 +163,9 @@ TEST_F(MysqlWriterTest, DetectedIsoFormatsReadTheirValuesInEveryMethod) {
         for (const auto& [value, expected] : values) {
             SCOPED_TRACE(std::string(method) + " " + value);
             Connection.ExecSQL("DELETE FROM iso");
-            auto ts = MakeTableStruct("Mysql", Schema, "iso",
-                                      {{"ID", "int(11)", ft::ftInteger, ""}, {"D", "datetime", ft::ftDateTime, ""}});
+            auto ts = MakeTableStruct(
+                "Mysql", Schema, "iso",
+                {{"ID", "int(11)", ft::ftInteger, ""}, {"D", "datetime", ft::ftDateTime, ""}});
             ts->DateFormats.SetValue("D", ts->DateFormatParser().DetectColumnFormat({{value}}, 0));
             auto writer = MakeWriter(*ts, method);
             std::string messages;
@@ -170,6 +173,83 @@ TEST_F(MysqlWriterTest, DetectedIsoFormatsReadTheirValuesInEveryMethod) {
                 << ts->DateFormats.Value("D") << " " << messages;
             EXPECT_EQ(QueryText(Connection, "SELECT D FROM iso"), expected) << ts->DateFormats.Value("D");
         }
+    }
+}
+
+// A value the column's scale would round fails its row like an integer that overflows, in every
+// method and whatever the source column was (a decimal text, a MySQL double); values that fit or
+// lose only zeros arrive. The server itself would round such a value with no more than a note.
+TEST_F(MysqlWriterTest, ValueRoundedToTheColumnsScaleFailsItsRowInEveryMethod) {
+    struct TValue {
+        const char *A, *I, *Dbl;
+        bool Fails;
+    };
+    const TValue values[] = {
+        {"1.5", "1", "2.5", false},          {"1.50", "1", "2.5", false},
+        {"-0.10", "1", "0.25", false},       {"1.55", "1", "2.5", true},
+        {"1.5", "12345678901", "2.5", true}, {"1.5", "1", "3.14159", true},
+        {"1.5", "1", "1e-7", true},          {"12.0000000000", "1", "1E+2", false},
+        {"0.00000", "1", "250e-2", false},   {"100e-4", "1", "2.5", true},
+        {"100e-3", "1", "2.5", false},
+    };
+    Connection.ExecSQL("CREATE TABLE rounded (ID int PRIMARY KEY, A decimal(10,1), I int, D decimal(10,2))");
+    for (const char* method : {"one_by_one", "values_array", "loader", "batch_operate"}) {
+        SCOPED_TRACE(method);
+        Connection.ExecSQL("DELETE FROM rounded");
+        auto ts = MakeTableStruct("Mysql", Schema, "rounded",
+                                  {{"ID", "int(11)", ft::ftInteger, ""},
+                                   {"A", "decimal(10,1)", ft::ftBCD, ""},
+                                   {"I", "int(11)", ft::ftInteger, ""},
+                                   {"D", "decimal(10,2)", ft::ftBCD, ""}});
+        auto source = MakeTableStruct("Mysql", Schema, "source",
+                                      {{"ID", "int(11)", ft::ftInteger, ""},
+                                       {"A", "decimal(12,10)", ft::ftBCD, ""},
+                                       {"I", "bigint(20)", ft::ftLargeint, ""},
+                                       {"D", "double", ft::ftFloat, ""}});
+        auto writer = MakeWriter(*ts, method);
+        writer->InitBySourceTableStruct(*source);
+        // As the record loop drives it: a value the writer refuses ends its row before the write.
+        std::map<int64_t, std::string> failed;
+        std::vector<int64_t> written;  // the writer numbers the rows it was handed
+        std::vector<TRowOutcome> outcomes;
+        writer->BeforeWork();
+        for (size_t i = 0; i < std::size(values); ++i) {
+            const std::string row[] = {std::to_string(i), values[i].A, values[i].I, values[i].Dbl};
+            writer->StartRecord();
+            try {
+                for (size_t c = 0; c < std::size(row); ++c) writer->SetValue(c, row[c]);
+            } catch (const std::exception& e) {
+                failed[int64_t(i)] = e.what();
+                continue;
+            }
+            written.push_back(int64_t(i));
+            writer->Write();
+        }
+        writer->AfterWork();
+        writer->TakeOutcomes(outcomes);
+        ASSERT_EQ(outcomes.size(), written.size());
+        for (const TRowOutcome& o : outcomes) {
+            const int64_t row = written.at(size_t(o.Row));
+            EXPECT_TRUE(failed.find(row) == failed.end()) << "row " << row << " has a second outcome";
+            if (o.Result != TRowResult::rrWritten)
+                failed[row] = o.Reason;
+        }
+        std::string arrived;
+        for (size_t i = 0; i < std::size(values); ++i) {
+            EXPECT_EQ(failed.count(int64_t(i)), values[i].Fails ? 1u : 0u)
+                << "row " << i << " " << failed[int64_t(i)];
+            if (!values[i].Fails)
+                arrived += (arrived.empty() ? "" : ",") + std::to_string(i);
+        }
+        EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(ID ORDER BY ID) FROM rounded"), arrived);
+        EXPECT_EQ(QueryText(Connection, "SELECT GROUP_CONCAT(CONCAT(A, ' ', D) ORDER BY ID) FROM rounded"),
+                  "1.5 2.50,1.5 2.50,-0.1 0.25,12.0 100.00,0.0 2.50,0.1 2.50");
+        EXPECT_THAT(failed[3],
+                    HasSubstr("'1.55' has more digits after the point than A (decimal(10,1)) holds; "
+                              "it would be rounded"));
+        EXPECT_THAT(failed[5], HasSubstr("'3.14159' has more digits after the point than D (decimal(10,2))"));
+        EXPECT_THAT(failed[4], ::testing::AnyOf(HasSubstr("12345678901"), HasSubstr("column 'I'")));
+        EXPECT_FALSE(Connection.InTransaction());
     }
 }
 
