@@ -455,6 +455,13 @@ void TGridDataConverter::ConvertOneRecord() {
 
 void TGridDataConverter::ReadError(const std::exception& e) {
     FStatus.AddErrorRecords(1);
+    // The row is failed, so it is kept in the bad file like any other: what could be read of it,
+    // the value the reader could not give left empty.
+    if (FBadFileCreator != nullptr) {
+        std::vector<std::string> values;
+        ReadRawValues(values);
+        FBadFileCreator->WriteRow(values);
+    }
     ReportError("Read Data Error, at: " + FDataReader->GetPositionText(), e);
 }
 

@@ -26,6 +26,12 @@ std::string_view WithoutTrailingOffset(std::string_view value) {
     return value.substr(0, n - 7);
 }
 
+// Whether a date format reads a time zone offset or the ISO "Z" (the formats that do drop it).
+bool FormatReadsOffset(const std::string& format) {
+    const std::string upper = UpperCase(format);
+    return upper.find("TZ") != std::string::npos || upper.ends_with("Z") || upper == "ISODATE";
+}
+
 }  // namespace
 
 void TMysqlWriter::InitBySourceTableStruct(TTableStruct& source) {
@@ -35,6 +41,15 @@ void TMysqlWriter::InitBySourceTableStruct(TTableStruct& source) {
 }
 
 void TMysqlWriter::InitWriteMethod() {
+    // A time stamp with time zone bound for a date column keeps its own date, time and fraction;
+    // a format that reads no offset (the default that sampling falls back on for such values)
+    // could read neither, so the value goes in the server's own text without its offset.
+    for (size_t i = 0; i < FSourceTypes.size() && i < FTableStruct->FieldNames.size(); ++i) {
+        const std::string& name = FTableStruct->FieldNames[i];
+        if (FSourceTypes[i] == TFieldType::ftTimeStampOffset && FTableStruct->IsDateField(name) &&
+            !FormatReadsOffset(FTableStruct->DateFormats.Value(name)))
+            FTableStruct->DateFormats.SetValue(name, "");
+    }
     FSqlCreator->Prepare();
     const std::string load = LowerCase(FTableStruct->LoadType);
     if (load == "upsert" && !UpdateKeyIsTheOnlyUniqueKey()) {

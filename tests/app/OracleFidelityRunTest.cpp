@@ -93,6 +93,11 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
          "1901-02-03 04:05:06"},
         {"TS", test::kOraTimestamp, 11, 0, 6, 1, "TIMESTAMP(6)", "0", "\\N", "6", "datetime(6)",
          "2040-03-04 05:06:07.123456000", "2040-03-04 05:06:07.123456"},
+        // The offset has no place in a MySQL column: the value keeps its own date and time.
+        {"TSTZ", test::kOraTimestampTz, 13, 0, 6, 1, "TIMESTAMP(6) WITH TIME ZONE", "0", "\\N", "6",
+         "datetime(6)", "2040-03-04 05:06:07.123456000 -03:30", "2040-03-04 05:06:07.123456"},
+        {"TSLTZ", test::kOraTimestampLtz, 11, 0, 6, 1, "TIMESTAMP(6) WITH LOCAL TIME ZONE", "0", "\\N", "6",
+         "datetime(6)", "2040-03-04 05:06:07.654321000", "2040-03-04 05:06:07.654321"},
         {"RW", test::kOraRaw, 16, 0, 0, 1, "RAW", "0", "\\N", "\\N", "varbinary(2000)", bytes.substr(0, 16),
          test::HexText(bytes.substr(0, 16)), true},
         {"CL", test::kOraClob, 4000, 0, 0, 1, "CLOB", "0", "\\N", "\\N", "longtext", clob, clob},
@@ -209,6 +214,17 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
                 HasSubstr("the date 4712-01-01 00:00:00 BC lies before the year 1; MySQL cannot hold it"));
     EXPECT_THAT(log, HasSubstr(tooBig));
     EXPECT_THAT(log, HasSubstr("2 rows can not convert"));
+    // Both failed rows are in the bad file, the one the reader failed on too (its date, which no
+    // text can give, left empty).
+    std::string badRows;
+    for (int id : {3, 4}) {
+        badRows += "\"" + std::to_string(id) + "\"";
+        for (size_t i = 1; i < columns.size(); ++i) {
+            badRows += id == 4 && std::string(columns[i].Name) == "NFREE" ? ",\"" + tooBig + "\"" : ",\"\"";
+        }
+        badRows += "\r\n";
+    }
+    EXPECT_EQ(ReadTextFile(FHome / "Documents" / "Verrandel" / "alltypes_bad.csv"), badRows);
 
     // EMP with its LONG RAW, its primary key and plain index; the function-based and the
     // descending index are named as left out.

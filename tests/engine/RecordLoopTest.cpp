@@ -154,7 +154,9 @@ TEST(RecordLoop, ReadErrorsOfAValueAndOfTheMoveToTheNextRecord) {
         ASSERT_FALSE(loop.Errors.empty());
         EXPECT_EQ(loop.Errors[0], "Read Data Error, at:  Row 2\r\nORA-01722: invalid number");
         EXPECT_EQ(loop.Writer.Written, (std::vector<int64_t>{1, 3, 4, 5}));
-        EXPECT_EQ(loop.BadFileText(), "");  // nothing readable to write
+        // The failed row is kept in the bad file like any other, with what the reader gives of it.
+        EXPECT_EQ(loop.BadFileText(), "\xEF\xBB\xBF\"2\",\"b2\",\"c2\",\"d2\"\r\n");
+        EXPECT_EQ(loop.Status().ErrorRecords(), 1);
     }
     {
         // A reader that cannot move on (a cut stream): the rows after it cannot be read, so the
