@@ -163,6 +163,8 @@ void TConvertSessionExecutor::ConvertItems() {
         (statusWord == "Success" ? FSucceededItems : FFailedItems).push_back(name);
         ReportItemStatus(statusWord);
     }
+    // A stop that came during the last item (ending a call the item waited for) is reported too.
+    PollStopSignal();
     FStopRequested = false;
     EndOpenSharedWriter();
     Output("Total Convert Records: " + std::to_string(FTotalConvertRecords));

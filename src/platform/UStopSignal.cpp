@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,30 @@ namespace verrandel {
 namespace {
 
 std::atomic<bool> gStopRequested{false};
+
+// The hooks to run on the first stop signal; the lock is held while they run.
+struct THooks {
+    std::mutex Lock;
+    std::map<uint64_t, std::function<void()>> Hooks;
+    uint64_t NextId = 1;
+};
+
+THooks& Hooks() {
+    static THooks hooks;
+    return hooks;
+}
+
+void RunStopHooks() {
+    THooks& hooks = Hooks();
+    const std::lock_guard<std::mutex> lock(hooks.Lock);
+    for (const auto& entry : hooks.Hooks) {
+        try {
+            entry.second();
+        } catch (...) {
+            // A hook that fails leaves the stop to the run's own checks.
+        }
+    }
+}
 
 sigset_t StopSignals() {
     sigset_t set;
@@ -43,6 +68,7 @@ void WatchStopSignals() {
         if (gStopRequested.exchange(true)) {
             EndWithDefaultAction(signal);
         }
+        RunStopHooks();
     }
 }
 
@@ -66,6 +92,19 @@ void InstallStopSignalWatcher() {
 
 bool StopSignalReceived() {
     return gStopRequested.load(std::memory_order_relaxed);
+}
+
+TStopSignalHook::TStopSignalHook(std::function<void()> hook) {
+    THooks& hooks = Hooks();
+    const std::lock_guard<std::mutex> lock(hooks.Lock);
+    FId = hooks.NextId++;
+    hooks.Hooks.emplace(FId, std::move(hook));
+}
+
+TStopSignalHook::~TStopSignalHook() {
+    THooks& hooks = Hooks();
+    const std::lock_guard<std::mutex> lock(hooks.Lock);
+    hooks.Hooks.erase(FId);
 }
 
 }  // namespace verrandel

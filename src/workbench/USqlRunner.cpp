@@ -71,6 +71,11 @@ TSqlRunResult TSqlRunner::Run(const std::string& text) {
             FConnection->Connect();
             ReadSessionId();
         }
+        if (!SameText(FConnection->ProviderName, "MySQL")) {
+            // Other servers end a call through the session itself (Oracle: OCIBreak).
+            const std::lock_guard<std::mutex> lock(FSessionIdLock);
+            FBreakSession = &FConnection->Session();
+        }
         // An unterminated quote or comment stops the text before anything runs.
         CheckSqlText(text, FConnection->ProviderName);
         const std::string lower = LowerCase(Trim(text));
@@ -82,6 +87,10 @@ TSqlRunResult TSqlRunner::Run(const std::string& text) {
     } catch (const std::exception& e) {
         result.Query.reset();
         result.Error = Trim(e.what());
+    }
+    {
+        const std::lock_guard<std::mutex> lock(FSessionIdLock);
+        FBreakSession = nullptr;
     }
     result.Cancelled = FCancelled;
     FRunning = false;
@@ -170,6 +179,10 @@ void TSqlRunner::Cancel() {
     std::string id;
     {
         const std::lock_guard<std::mutex> lock(FSessionIdLock);
+        if (FBreakSession != nullptr) {
+            FBreakSession->Cancel();
+            return;
+        }
         id = FSessionId;
     }
     if (id.empty() || !FRunning) {

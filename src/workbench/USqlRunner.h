@@ -15,6 +15,7 @@
 
 namespace verrandel {
 
+class IDacSession;
 class TUniConnection;
 class TUniQuery;
 class TDBDictionary;
@@ -48,8 +49,8 @@ public:
     // Runs `text` (substitution already done). Never throws: every failure ends in Error.
     TSqlRunResult Run(const std::string& text);
     // Asks the server to stop the statement that runs now (MySQL: KILL QUERY on a second
-    // session) and stops a script before its next statement. Returns at once; the kill runs on
-    // a thread of its own.
+    // session, run on a thread of its own; Oracle: a break of the running call, which then fails
+    // with ORA-01013) and stops a script before its next statement. Returns at once.
     void Cancel();
     bool Running() const { return FRunning; }
 
@@ -66,6 +67,9 @@ private:
     std::atomic<bool> FCancelled{false};
     std::mutex FSessionIdLock;
     std::string FSessionId;  // the server's id of FConnection's session, "" when unknown
+    // The session a Run uses while it runs, for servers whose own session ends a call from
+    // another thread (Oracle); null otherwise. Guarded by FSessionIdLock.
+    IDacSession* FBreakSession = nullptr;
 };
 
 // Checks a text before any of it runs: throws EDatabaseError naming the line where an

@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "OracleDoubleRun.h"
 #include "dac/MysqlTestSchema.h"
@@ -250,4 +254,61 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
     EXPECT_THAT(journal, HasSubstr("CALL TIMEOUT 30000\n"));
     EXPECT_THAT(journal, Not(HasSubstr("TEMPORARY LOBS NOT FREED")));
     EXPECT_THAT(journal, Not(HasSubstr("PREPARE select * from HR.\"BIN$")));
+}
+
+// A stop signal while the run waits for the Oracle server (a query that does not answer) breaks
+// the call: the run ends within seconds, not when the network gives up, as a stopped run does.
+TEST_F(OracleFidelityRunTest, StopSignalBreaksTheOracleCallTheRunWaitsFor) {
+    // The server stops answering after the first 500 of 1000 rows.
+    std::string fixture =
+        Line({"logon", "scott", "tiger"}) +
+        Line({"column", "SLOW", "ID", std::to_string(test::kOraNumber), "22", "10", "0", "1"}) +
+        Line({"column", "CNT", "CNT", std::to_string(test::kOraNumber), "22", "10", "0", "1"}) +
+        Line({"row", "CNT"}) + Line({"cell", "CNT", "0", "1000"}) + Line({"route", "count(", "CNT"}) +
+        Line({"route", "SLOW", "SLOW"}) + Line({"fail", "hang", "SCOTT.SLOW", "0", "500", "x"});
+    for (int id = 1; id <= 1000; ++id) {
+        fixture += Line({"row", "SLOW"}) + Line({"cell", "SLOW", "0", std::to_string(id)});
+    }
+    std::ofstream(FHome / "fixture.txt", std::ios::binary) << fixture;
+    test::WriteOracleToMysqlConfig(FHome);
+    Connection.ExecSQL("CREATE TABLE slow_copy (id INT PRIMARY KEY)");
+    std::ofstream(FHome / "q.ulq", std::ios::binary)
+        << "[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\n"
+           "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSql=select ID from SCOTT.SLOW\r\nDestSchema="
+        << Schema
+        << "\r\nDestTable=slow_copy\r\nLoadType=0\r\nSaveToSqlFile=\r\nSqlToSqlEncoding=\r\nDestFields=\r\n"
+           "LoadRowsType=All\r\nLoadRows=0\r\nSkipRows=0\r\nErrorsToAllow=0\r\nLogFile=\r\n";
+    const auto& server = test::MysqlTestServer();
+    const pid_t pid =
+        test::StartProgram(test::kVerrandelBinary,
+                           {"session=" + (FHome / "q.ulq").string(), "logfile=" + (FHome / "r.log").string(),
+                            "oracle_username=scott", "oracle_database=SALES", "mysql_server=" + server.Host,
+                            "mysql_port=" + std::to_string(server.Port), "mysql_username=" + server.User,
+                            "mysql_database=" + Schema},
+                           FHome,
+                           {"VERRANDEL_MYSQL_PASSWORD=" + server.Password, "VERRANDEL_ORACLE_PASSWORD=tiger",
+                            "VERRANDEL_OCI_LIBRARY=" VERRANDEL_OCI_DOUBLE,
+                            "VERRANDEL_OCI_DOUBLE_FIXTURE=" + (FHome / "fixture.txt").string(),
+                            "VERRANDEL_OCI_DOUBLE_JOURNAL=" + (FHome / "journal.txt").string()});
+    // Logons and the query's start take far less; the double gives up by itself after 30 s.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const auto stopped = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    const test::TRunResult r = test::WaitProgram(pid, FHome, 25);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+    const std::string log = ReadTextFile(FHome / "r.log");
+    const std::string journal = ReadTextFile(FHome / "journal.txt");
+    EXPECT_EQ(r.Status, 1) << r.Err << log;
+    EXPECT_THAT(journal, HasSubstr("HANG select"));
+    EXPECT_THAT(journal, HasSubstr("HANG ENDED BY A BREAK"));
+    EXPECT_THAT(journal, Not(HasSubstr("HANG ENDED BY THE NETWORK")));
+    EXPECT_THAT(log, HasSubstr("Stopped"));
+    EXPECT_THAT(log, HasSubstr("ORA-01013"));
+    EXPECT_THAT(log, HasSubstr("End Convert"));
+    // The rows read before the server stopped answering are in the target, as the summary says.
+    const std::string inTarget = test::QueryText(Connection, "SELECT COUNT(*) FROM slow_copy");
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM slow_copy WHERE id BETWEEN 1 AND 500"),
+              inTarget);
+    EXPECT_THAT(log, HasSubstr("Rows: " + inTarget + " handed to the writer = " + inTarget + " written"));
+    EXPECT_NE(inTarget, "0");
 }

@@ -1,6 +1,8 @@
 #pragma once
 // RAII owners of client-library handles and the shared state of one Oracle session.
-// Threading: one session and its statements are used from one thread at a time.
+// Threading: one session and its statements are used from one thread at a time; only a cancel
+// (OCIBreak) comes from another thread.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -72,7 +74,10 @@ struct TOciConnection {
     bool InTransaction = false;
     bool UseUnicode = false;
     // The connection is gone (lost network, killed session, call time-out): nothing more is sent.
-    bool Dead = false;
+    // Atomic: a cancel from another thread reads it.
+    std::atomic<bool> Dead{false};
+    // A cancel arrived (from any thread): fetches of results fail until a statement runs again.
+    std::atomic<bool> CancelRequested{false};
     ub4 CallTimeoutMs = 0;
 
     const TOciLibrary& Lib() const { return Environment->Lib(); }

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "app/ULog.h"
 #include "dac/oracle/UOciHandles.h"
 #include "dac/oracle/UOracleConnectString.h"
 #include "dac/oracle/UOracleStatement.h"
 #include "platform/UErrors.h"
+#include "platform/UStopSignal.h"
 #include "platform/UStrUtils.h"
 
 namespace verrandel {
@@ -127,6 +129,12 @@ private:
     // no such SID (ORA-12505), as a service name. The log says which form connected.
     void Attach(const TDacConnectParams& params);
     std::shared_ptr<TOciConnection> FConn;
+    // Cancel may come from another thread (a stop signal, a window's Stop): it breaks the call
+    // under this lock, only while the session is logged on, with an error handle of its own.
+    std::mutex FBreakLock;
+    bool FBreakable = false;
+    TOciHandle FBreakError;
+    std::unique_ptr<TStopSignalHook> FStopHook;
 };
 
 TOciHandle AllocHandle(const TOciConnection& c, ub4 type) {
@@ -173,6 +181,13 @@ void TOracleSession::Open(const TDacConnectParams& params) {
                 "OCIAttrSet");
     }
     ExecuteDirect(kSessionSetup);
+    FBreakError = AllocHandle(c, OCI_HTYPE_ERROR);
+    {
+        const std::lock_guard<std::mutex> lock(FBreakLock);
+        FBreakable = true;
+    }
+    // A stop signal of a command-line run ends the call the run waits for.
+    FStopHook = std::make_unique<TStopSignalHook>([this] { Cancel(); });
 }
 
 void TOracleSession::Attach(const TDacConnectParams& params) {
@@ -212,14 +227,20 @@ void TOracleSession::Attach(const TDacConnectParams& params) {
 }
 
 void TOracleSession::Cancel() {
-    if (FConn->LoggedOn && !FConn->Dead) {
-        // An error handle of its own: the one of the session belongs to the call being stopped.
-        TOciHandle error = AllocHandle(*FConn, OCI_HTYPE_ERROR);
-        FConn->Lib().Break(FConn->Svc(), error.As<OCIError>());
+    const std::lock_guard<std::mutex> lock(FBreakLock);
+    if (FBreakable && !FConn->Dead) {
+        // The session's own error handle belongs to the call being stopped.
+        FConn->CancelRequested = true;
+        FConn->Lib().Break(FConn->Svc(), FBreakError.As<OCIError>());
     }
 }
 
 void TOracleSession::Close() {
+    FStopHook.reset();
+    {
+        const std::lock_guard<std::mutex> lock(FBreakLock);
+        FBreakable = false;
+    }
     TOciConnection& c = *FConn;
     if (c.Dead) {
         // Nothing is sent to a server that is gone: a call could wait for the network time-out.

@@ -414,6 +414,11 @@ TOracleResult::TOracleResult(std::shared_ptr<TOciStatementHandle> handle, int fe
 void TOracleResult::FetchBatch() {
     const TOciLibrary& lib = FConn.Lib();
     FConn.RequireOpen();
+    if (FConn.CancelRequested) {
+        // The operation was cancelled in another call (a row count beside this query): its
+        // results end too, rather than start waiting anew.
+        throw EDatabaseError("ORA-01013: user requested cancel of current operation", 1013);
+    }
     const sword rc =
         lib.StmtFetch2(FHandle->Stmt, FConn.Err(), FRowsPerFetch, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
     if (rc != OCI_NO_DATA) {
@@ -677,6 +682,8 @@ bool TOracleStatement::IsQuery() {
 int64_t TOracleStatement::Run(size_t iterations) {
     Prepare();
     FConnection->RequireOpen();
+    // A new statement starts after any cancel.
+    FConnection->CancelRequested = false;
     const TOciLibrary& lib = FConnection->Lib();
     const bool query = IsQuery();
     // A query binds one row of values whatever it fetches.

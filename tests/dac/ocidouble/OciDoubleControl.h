@@ -32,8 +32,8 @@ void OciDoubleTemporaryLobs(const char* pattern);
 long OciDoubleLiveTemporaryLobs(void);
 // Injected failures. where: "attach" (pattern in the connect string), "execute" (pattern in the
 // statement), "fetch" (a fetch that would pass afterRows rows fails), "row" (array execution
-// fails at row afterRows, 0-based), "hang" (a fetch of a matching statement blocks until OCIBreak
-// (ORA-01013) or the call time-out (ORA-03156)). Codes 28, 3113, 3114, 3135 and 3156 lose the
+// fails at row afterRows, 0-based), "hang" (a fetch of a matching statement that would pass afterRows rows
+// blocks until OCIBreak (ORA-01013) or the call time-out (ORA-03156)). Codes 28, 3113, 3114, 3135 and 3156 lose the
 // connection. Further lines of message starting "ORA-nnnnn: " are further error records.
 void OciDoubleFail(const char* where, const char* pattern, int code, const char* message, long afterRows);
 // Rows of a table: committed ones, or all including the open transaction's.

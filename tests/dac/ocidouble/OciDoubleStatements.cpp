@@ -309,21 +309,25 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
     if (const TFailure* f = FindFailure("fetch", stmt->Sql); f && long(stmt->Position + n) > f->After) {
         return Fail(errhp, f->Code, f->Message);
     }
-    if (FindFailure("hang", stmt->Sql) != nullptr) {
+    if (const TFailure* h = FindFailure("hang", stmt->Sql); h && long(stmt->Position + n) > h->After) {
         // Blocks like a call waiting for a server that does not answer.
+        Log("HANG " + stmt->Sql);
         const auto start = std::chrono::steady_clock::now();
         while (!S().BreakRequested) {
             const auto waited = std::chrono::steady_clock::now() - start;
             if (stmt->Svc->CallTimeoutMs > 0 &&
                 waited >= std::chrono::milliseconds(stmt->Svc->CallTimeoutMs)) {
+                Log("HANG ENDED BY THE CALL TIME-OUT");
                 return Fail(errhp, 3156, "OCI call timed out");
             }
             if (waited > std::chrono::seconds(30)) {
+                Log("HANG ENDED BY THE NETWORK");
                 return Fail(errhp, 3113, "end-of-file on communication channel");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         S().BreakRequested = false;
+        Log("HANG ENDED BY A BREAK");
         return Fail(errhp, 1013, "user requested cancel of current operation");
     }
     bool truncated = false;
