@@ -112,7 +112,8 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
          test::HexText("long text ☕"), true},
     };
     // Rows: 1 every value, 2 every column NULL, 3 a date before the year 1, 4 a NUMBER with more
-    // integer digits than decimal(38,10) holds. Rows 3 and 4 fail and are named; 1 and 2 arrive.
+    // integer digits than decimal(38,10) holds, 5 one with more fraction digits (the server would
+    // round it). Rows 3 to 5 fail and are named; 1 and 2 arrive.
     std::string fixture = Line({"logon", "scott", "tiger"}) + Line({"temporary", "ALLTYPES"});
     std::vector<std::vector<std::string>> catalog;
     for (const TColumnCase& c : columns) {
@@ -120,8 +121,9 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
                          std::to_string(c.Precision), std::to_string(c.Scale), std::to_string(c.Form)});
         catalog.push_back({c.Name, c.DataType, c.CharLength, c.DataPrecision, c.DataScale, "Y", "\\N"});
     }
-    const std::string bcDate = "-4712-01-01 00:00:00", tooBig = "12345678901234567890123456789";
-    for (int id = 1; id <= 4; ++id) {
+    const std::string bcDate = "-4712-01-01 00:00:00", tooBig = "12345678901234567890123456789",
+                      tooFine = "0.12345678901";
+    for (int id = 1; id <= 5; ++id) {
         fixture += Line({"row", "ALLTYPES"});
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string text = std::to_string(id);
@@ -129,6 +131,7 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
                                        : id == 1                                        ? &columns[i].Value
                                        : id == 3 && std::string(columns[i].Name) == "D" ? &bcDate
                                        : id == 4 && std::string(columns[i].Name) == "NFREE" ? &tooBig
+                                       : id == 5 && std::string(columns[i].Name) == "NFREE" ? &tooFine
                                                                                             : nullptr;
             fixture += Cell("ALLTYPES", i, value);
         }
@@ -167,7 +170,7 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
                              {"\\N", "HR", "EMP", "TABLE"}},
                             "ALL_TABLES") +
                CatalogTable("CUR", {"CURRENT_SCHEMA"}, {{"SCOTT"}}, "CURRENT_SCHEMA from dual") +
-               CatalogTable("CNT_A", {"CNT"}, {{"4"}}, "count(&&ALLTYPES") +
+               CatalogTable("CNT_A", {"CNT"}, {{"5"}}, "count(&&ALLTYPES") +
                CatalogTable("CNT_E", {"CNT"}, {{"2"}}, "count(&&EMP") +
                Line({"route", "ALLTYPES", "ALLTYPES"}) + Line({"route", "EMP", "EMP"});
     std::ofstream(FHome / "fixture.txt", std::ios::binary) << fixture;
@@ -217,14 +220,19 @@ TEST_F(OracleFidelityRunTest, AnotherSchemaArrivesAsTheTypeMapDefinesWithWhatWas
     EXPECT_THAT(log,
                 HasSubstr("the date 4712-01-01 00:00:00 BC lies before the year 1; MySQL cannot hold it"));
     EXPECT_THAT(log, HasSubstr(tooBig));
-    EXPECT_THAT(log, HasSubstr("2 rows can not convert"));
-    // Both failed rows are in the bad file, the one the reader failed on too (its date, which no
+    EXPECT_THAT(log, HasSubstr("'0.12345678901' has more digits after the point than NFREE (decimal(38,10)) "
+                               "holds; it would be rounded"));
+    EXPECT_THAT(log, HasSubstr("3 rows can not convert"));
+    // Every failed row is in the bad file, the one the reader failed on too (its date, which no
     // text can give, left empty).
     std::string badRows;
-    for (int id : {3, 4}) {
+    for (int id : {3, 4, 5}) {
         badRows += "\"" + std::to_string(id) + "\"";
         for (size_t i = 1; i < columns.size(); ++i) {
-            badRows += id == 4 && std::string(columns[i].Name) == "NFREE" ? ",\"" + tooBig + "\"" : ",\"\"";
+            const bool free = std::string(columns[i].Name) == "NFREE";
+            badRows += free && id == 4   ? ",\"" + tooBig + "\""
+                       : free && id == 5 ? ",\"" + tooFine + "\""
+                                         : ",\"\"";
         }
         badRows += "\r\n";
     }
