@@ -2,7 +2,10 @@
 // would: (1) from creating the wizard to its source-set step shown with every table listed,
 // (2) "Select All" and Next to the target step shown with the target schema's tables, and
 // (3) Next on the target step to the item map shown with its rows and the automatic field maps
-// stored. Each figure is taken over several rounds (a new wizard each) and its median printed.
+// stored. Each figure is taken over several rounds (a new wizard each) and its median printed,
+// as wall time and as this process's processor time (on a busy machine the wall time mostly
+// says how long the process waited for a processor; the database server's work is in the wall
+// time only).
 // Usage: QT_QPA_PLATFORM=offscreen bench_set_wizard_open <source schema> <target schema> [rounds]
 // with VERRANDEL_TEST_MYSQL_* set and config.ini making both sides MySQL.
 #include <QAbstractButton>
@@ -13,6 +16,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,9 +35,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// Wall and processor seconds since a start.
+struct TStopwatch {
+    Clock::time_point Wall = Clock::now();
+    double Cpu = ProcessCpu();
+
+    static double ProcessCpu() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - Wall).count(); }
+    double CpuSeconds() const { return ProcessCpu() - Cpu; }
+};
+
+struct TFigures {
+    std::vector<double> Wall;
+    std::vector<double> Cpu;
+    void Add(const TStopwatch& watch) {
+        Wall.push_back(watch.WallSeconds());
+        Cpu.push_back(watch.CpuSeconds());
+    }
+};
 
 template <class T>
 T* Find(QWidget* page, const char* name) {
@@ -88,9 +111,9 @@ int main(int argc, char** argv) {
     source.Connect();
     target.Connect();
 
-    std::vector<double> sourceStep, destStep, itemMap;
+    TFigures sourceStep, destStep, itemMap;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
+        const TStopwatch start;
         auto wizard = ui::TConvertWizard::Create(*TConvertTypeOptions::NewFromConvertType("TableSetToTableSet"),
                                                  nullptr);
         wizard->StartEmpty();
@@ -99,33 +122,36 @@ int main(int argc, char** argv) {
         QWidget* page = window->Page(0);
         Choose(Find<QComboBox>(page, "cbbSourceSchema"), sourceSchema);
         const int tables = ShownRows(Find<QTableView>(page, "grdTableList"));
-        sourceStep.push_back(Seconds(start));
+        sourceStep.Add(start);
 
         Find<QAbstractButton>(page, "btnSelectAll")->click();
-        auto next = Clock::now();
+        std::unique_ptr<TStopwatch> next = std::make_unique<TStopwatch>();
         Find<QAbstractButton>(window, "btnNext")->click();
         page = window->Page(1);
         Choose(Find<QComboBox>(page, "cbbDestSchema"), destSchema);
         const int targets = ShownRows(Find<QTableView>(page, "grdTableList"));
-        destStep.push_back(Seconds(next));
+        destStep.Add(*next);
         for (auto* radio : Find<QGroupBox>(page, "rgConvertType")->findChildren<QAbstractButton*>()) {
             if (radio->text() == QStringLiteral("Append")) {
                 radio->click();
             }
         }
 
-        next = Clock::now();
+        next = std::make_unique<TStopwatch>();
         Find<QAbstractButton>(window, "btnNext")->click();
         const int items = ShownRows(Find<QTableView>(window->Page(2), "grdTables"));
-        itemMap.push_back(Seconds(next));
-        std::printf("round %d: source-set step %.3f s (%d tables), target step %.3f s (%d tables), "
-                    "item map %.3f s (%d rows, step %d shown)\n",
-                    round + 1, sourceStep.back(), tables, destStep.back(), targets, itemMap.back(), items,
+        itemMap.Add(*next);
+        std::printf("round %d: source-set step %.3f s (cpu %.3f s, %d tables), target step %.3f s (cpu %.3f s, "
+                    "%d tables), item map %.3f s (cpu %.3f s, %d rows, step %d shown)\n",
+                    round + 1, sourceStep.Wall.back(), sourceStep.Cpu.back(), tables, destStep.Wall.back(),
+                    destStep.Cpu.back(), targets, itemMap.Wall.back(), itemMap.Cpu.back(), items,
                     window->CurrentIndex());
         std::fflush(stdout);
         window->hide();
     }
-    std::printf("median of %d: source-set step %.3f s, target step %.3f s, item map %.3f s\n", rounds,
-                Median(sourceStep), Median(destStep), Median(itemMap));
+    std::printf("median of %d: source-set step %.3f s (cpu %.3f s), target step %.3f s (cpu %.3f s), "
+                "item map %.3f s (cpu %.3f s)\n",
+                rounds, Median(sourceStep.Wall), Median(sourceStep.Cpu), Median(destStep.Wall), Median(destStep.Cpu),
+                Median(itemMap.Wall), Median(itemMap.Cpu));
     return 0;
 }

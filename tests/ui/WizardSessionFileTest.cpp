@@ -25,16 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TLoggedOnWorkspace : public ui::IWorkspace {
-public:
-    QWidget* Window() override { return nullptr; }
-    void AddChildWindow(QWidget* child, const QString&) override { delete child; }
-    bool IsLoggedOn(const std::string&) const override { return true; }
-    bool Logon() override { return true; }
-    void Log(const std::string& line) override { Lines.push_back(line); }
-    std::vector<std::string> Lines;
-};
-
 class WizardSessionFileTest : public WizardDBTest {
 protected:
     void SetUp() override {
