@@ -5,7 +5,8 @@
 // and the better time of each is printed with the ratio. A last wizard run, not timed, measures
 // how long the window goes without handling events: a 5 ms timer notes each time it gets to run,
 // and the longest gaps between two of its turns are printed with where in the run they fell.
-// Usage: QT_QPA_PLATFORM=offscreen bench_wizard_run <session file> <target schema.table>
+// Usage: QT_QPA_PLATFORM=offscreen bench_wizard_run <session file> <target schema.table> [runs per road]
+// (default 2; 0 runs only the measurement of the gaps)
 // with VERRANDEL_TEST_MYSQL_* set and config.ini making both sides MySQL; the session's source
 // schema is "src" and its target schema "dst".
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -97,7 +99,7 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_wizard_run <session file> <target schema.table>\n");
+        std::fprintf(stderr, "usage: bench_wizard_run <session file> <target schema.table> [runs per road]\n");
         return 2;
     }
     QApplication qapp(argc, argv);
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
     }
 
     double best[2] = {1e18, 1e18};
-    for (int round = 0; round < 4; ++round) {
+    const int runsPerRoad = argc > 3 ? std::max(0, std::atoi(argv[3])) : 2;
+    for (int round = 0; round < 2 * runsPerRoad; ++round) {
         const bool wizardRoad = round % 2 == 1;
         target.ExecSQL("TRUNCATE TABLE " + table);
         double elapsed = 0;
@@ -167,7 +170,9 @@ int main(int argc, char** argv) {
         probe.Stop();
         probe.Print();
     }
-    std::printf("best: command-line road %.2f s, wizard %.2f s, wizard / command line = %.3f\n", best[0], best[1],
-                best[1] / best[0]);
+    if (runsPerRoad > 0) {
+        std::printf("best: command-line road %.2f s, wizard %.2f s, wizard / command line = %.3f\n", best[0],
+                    best[1], best[1] / best[0]);
+    }
     return 0;
 }
