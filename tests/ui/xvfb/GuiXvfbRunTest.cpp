@@ -161,6 +161,13 @@ protected:
         return true;
     }
 
+    // Next on the summary starts the run; the wizard is closed once the run has ended.
+    void RunAndClose() {
+        Keys("alt+n");
+        EXPECT_TRUE(FocusWindow("^Convert$")) << "the run did not start";
+        CloseWizardAfterRun(180);
+    }
+
     // Escape does nothing while a run goes on; once it has ended it closes the wizard, which asks
     // whether to save the new session ("No": Escape). True once the wizard has gone.
     bool CloseWizardAfterRun(int seconds) {
@@ -259,9 +266,7 @@ TEST_F(GuiXvfbRunTest, TableToTableWizardCopiesEveryRow) {
         XdoTool("type --delay 60 people");
         Keys("Tab");
         if (Next("^Target$") && Next("^Summary$")) {
-            Keys("alt+n");
-            EXPECT_TRUE(FocusWindow("^Convert$")) << "the run did not start";
-            CloseWizardAfterRun(180);
+            RunAndClose();
         }
     }
     Quit();
@@ -287,9 +292,7 @@ TEST_F(GuiXvfbRunTest, TablesToTablesWizardCopiesEveryTable) {
         // Past "Show Views" lies the table list: tick each table's Include cell.
         Keys("Tab Tab space Down space Down space");
         if (Next("^Target$") && Next("^Map$") && Next("^Summary$")) {
-            Keys("alt+n");
-            EXPECT_TRUE(FocusWindow("^Convert$")) << "the run did not start";
-            CloseWizardAfterRun(180);
+            RunAndClose();
         }
     }
     Quit();
