@@ -4,7 +4,9 @@
 // window repaints, the progress bar and its labels move, and Stop arrives between two records.
 // The wizard disables its navigation while a run goes on, so nothing else re-enters the
 // session. The connections, the dictionaries and the session objects are used by the screens
-// too and are not made for use from two threads; that is why no worker thread is used.
+// too and are not made for use from two threads; that is why no worker thread is used. A single
+// long statement (opening and counting the source before the first record, a batch's commit)
+// still holds the window for as long as it takes; bench/wizard-run-bench measures those stretches.
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <memory>

@@ -36,7 +36,9 @@ TTableFieldMapView::TTableFieldMapView(TFieldMapUIPackage& package, TFieldMapMod
     grid->setColumnWidth(TFieldMapModel::colSource, 200);
     grid->setColumnWidth(TFieldMapModel::colField, 200);
     grid->setColumnWidth(TFieldMapModel::colFormat, 200);
-    Wire(&model, &TFieldMapModel::MapEdited, [this] { emit Changed(); }, "OnChange");
+    // Connected, not wired: holding the model's signals while a session is loaded would keep the
+    // grid from seeing its rows. Only a person's edits raise MapEdited.
+    connect(&model, &TFieldMapModel::MapEdited, this, [this] { emit Changed(); });
     Wire(package.btnSelectAll, &QAbstractButton::clicked, [this] { FModel.SetAllIncluded(true); }, "OnClick");
     Wire(package.btnSelectNone, &QAbstractButton::clicked, [this] { FModel.SetAllIncluded(false); }, "OnClick");
     UpdateColumns();

@@ -25,6 +25,19 @@
 namespace verrandel::ui {
 namespace {
 
+// The stored text of the automatic field map of a source table onto a destination table ("" when
+// the columns cannot be mapped automatically).
+std::string AutomaticMapText(const std::vector<std::string>& sourceColumns,
+                             const std::vector<std::string>& destColumns) {
+    std::vector<TFieldMapRow> map;
+    for (const auto& name : sourceColumns) {
+        TFieldMapRow row;
+        row.Source = name;
+        map.push_back(row);
+    }
+    return AutoMapFields(map, destColumns, sourceColumns.size()) ? FieldMapRowsToText(map) : std::string();
+}
+
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -172,14 +185,9 @@ void TNToNItemMapController::StoreAutomaticMaps(bool onlyMissing) {
         if (source == sourceColumns.end() || dest == destColumns.end()) {
             continue;
         }
-        std::vector<TFieldMapRow> map;
-        for (const auto& name : source->second) {
-            TFieldMapRow row;
-            row.Source = name;
-            map.push_back(row);
-        }
-        if (AutoMapFields(map, dest->second, source->second.size())) {
-            columns.FieldsMaps.SetValue(rows[i].Source, FieldMapRowsToText(map));
+        const std::string map = AutomaticMapText(source->second, dest->second);
+        if (!map.empty()) {
+            columns.FieldsMaps.SetValue(rows[i].Source, map);
         }
     }
 }
@@ -254,16 +262,11 @@ void TNToNItemMapController::DestChosen(int row) {
     if (sourceDictionary == nullptr || destDictionary == nullptr) {
         return;
     }
-    const auto sourceColumns = sourceDictionary->GetFieldNames(FSource->GetSourceName(), chosen.Source);
-    const auto destColumns = destDictionary->GetFieldNames(FDest->GetDestName(), chosen.Dest);
-    std::vector<TFieldMapRow> map;
-    for (const auto& name : sourceColumns) {
-        TFieldMapRow field;
-        field.Source = name;
-        map.push_back(field);
-    }
-    if (AutoMapFields(map, destColumns, sourceColumns.size())) {
-        DestColumns().FieldsMaps.SetValue(chosen.Source, FieldMapRowsToText(map));
+    const std::string map =
+        AutomaticMapText(sourceDictionary->GetFieldNames(FSource->GetSourceName(), chosen.Source),
+                         destDictionary->GetFieldNames(FDest->GetDestName(), chosen.Dest));
+    if (!map.empty()) {
+        DestColumns().FieldsMaps.SetValue(chosen.Source, map);
     } else {
         DestColumns().FieldsMaps.Remove(chosen.Source);
     }

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
@@ -41,14 +39,6 @@ QComboBox* SchemaCombo(QWidget* parent, const char* name) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(24);
     return combo;
-}
-
-QHBoxLayout* SelectButtons(QWidget* parent) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Named(new QPushButton(QObject::tr("Select All"), parent), "btnSelectAll"));
-    buttons->addWidget(Named(new QPushButton(QObject::tr("Select None"), parent), "btnSelectNone"));
-    buttons->addStretch(1);
-    return buttons;
 }
 
 // A progress bar with its percent on the right and, below it, its status and notice texts.
@@ -86,7 +76,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addLayout(top);
     root->addWidget(SetGrid(this, "grdTableList"), 1);
-    root->addLayout(SelectButtons(this));
+    root->addLayout(NewSelectButtons(this));
 }
 
 TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent) : TWizardDlg("TSelectDestDBSchemaDlg", parent) {
@@ -115,7 +105,7 @@ TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent) : TWizardDlg("TS
 TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg("TItemMapDlg", parent) {
     auto* root = new QVBoxLayout(this);
     root->addWidget(SetGrid(this, "grdTables"), 1);
-    root->addLayout(SelectButtons(this));
+    root->addLayout(NewSelectButtons(this));
 }
 
 TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget* parent) : TPreviewSummaryDlg(parent) {
@@ -135,25 +125,14 @@ TOutputAllDlg::TOutputAllDlg(QWidget* parent) : TConvertDlg("TOutputAllDlg", par
     auto* root = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(SetGrid(split, "grdTables"));
-    auto* output = Named(new QPlainTextEdit(split), "memOutput");
-    output->setReadOnly(true);
-    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    split->addWidget(output);
+    split->addWidget(NewRunOutput(split));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     root->addWidget(split, 1);
     AddBar(root, this, tr("Table"), "pbConvert", "lblPercent", "lblMessage", "lblNotify");
     AddBar(root, this, tr("All Tables"), "pbBatch", "lblBatchPercent", "lblBatchMessage", "lblBatchNotify");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Named(new QPushButton(tr("Stop"), this), "btnStop"));
-    buttons->addWidget(Named(new QPushButton(tr("Save Session"), this), "btnSaveSession"));
-    buttons->addWidget(Named(new QPushButton(tr("View"), this), "btnView"));
-    buttons->addStretch(1);
-    auto* close = Named(new QPushButton(tr("Close"), this), "btnClose");
-    close->setToolTip(tr("Close wizard and see import results"));
-    buttons->addWidget(close);
-    root->addLayout(buttons);
+    root->addLayout(NewRunButtons(this));
 }
 
 }  // namespace verrandel::ui

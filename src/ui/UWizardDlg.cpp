@@ -94,6 +94,20 @@ void TWizardWindow::ShowStep(int index) {
     }
     setWindowTitle(FCaptions[index]);
     UpdateButtons();
+    FocusFirstControl(Page(index));
+}
+
+void TWizardWindow::FocusFirstControl(TWizardDlg* page) {
+    // The step's first control a person would tab to, so typing starts on the page shown.
+    if (page == nullptr) {
+        return;
+    }
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TWizardWindow::Back() {

@@ -61,6 +61,7 @@ protected:
 
 private:
     void UpdateButtons();
+    void FocusFirstControl(TWizardDlg* page);
 
     QListWidget* FSteps;
     QStackedWidget* FStack;

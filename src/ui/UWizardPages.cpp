@@ -139,11 +139,7 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg("TSetTableDlg", parent)
     auto* mapBox = new QGroupBox(tr("Field Map"), this);
     auto* mapLayout = new QVBoxLayout(mapBox);
     mapLayout->addWidget(Grid(mapBox, "grdFields"), 1);
-    auto* mapButtons = new QHBoxLayout;
-    mapButtons->addWidget(Named(new QPushButton(tr("Select All"), mapBox), "btnSelectAll"));
-    mapButtons->addWidget(Named(new QPushButton(tr("Select None"), mapBox), "btnSelectNone"));
-    mapButtons->addStretch(1);
-    mapLayout->addLayout(mapButtons);
+    mapLayout->addLayout(NewSelectButtons(mapBox));
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(box);
@@ -205,25 +201,39 @@ TOutputDlg::TOutputDlg(QWidget* parent) : TConvertDlg("TOutputDlg", parent) {
     auto* notice = Label(this, "lblNotify", QString());
     notice->setWordWrap(true);
     notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* output = Named(new QPlainTextEdit(this), "memOutput");
-    output->setReadOnly(true);
-    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Named(new QPushButton(tr("Stop"), this), "btnStop"));
-    buttons->addWidget(Named(new QPushButton(tr("Save Session"), this), "btnSaveSession"));
-    buttons->addWidget(Named(new QPushButton(tr("View"), this), "btnView"));
-    buttons->addStretch(1);
-    auto* close = Named(new QPushButton(tr("Close"), this), "btnClose");
-    close->setToolTip(tr("Close wizard and see import results"));
-    buttons->addWidget(close);
-
     auto* root = new QVBoxLayout(this);
     root->addLayout(progress);
     root->addWidget(message);
     root->addWidget(notice);
-    root->addWidget(output, 1);
-    root->addLayout(buttons);
+    root->addWidget(NewRunOutput(this), 1);
+    root->addLayout(NewRunButtons(this));
+}
+
+QHBoxLayout* NewSelectButtons(QWidget* parent) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Named(new QPushButton(QObject::tr("Select All"), parent), "btnSelectAll"));
+    buttons->addWidget(Named(new QPushButton(QObject::tr("Select None"), parent), "btnSelectNone"));
+    buttons->addStretch(1);
+    return buttons;
+}
+
+QPlainTextEdit* NewRunOutput(QWidget* page) {
+    auto* output = Named(new QPlainTextEdit(page), "memOutput");
+    output->setReadOnly(true);
+    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return output;
+}
+
+QHBoxLayout* NewRunButtons(QWidget* page) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Named(new QPushButton(QObject::tr("Stop"), page), "btnStop"));
+    buttons->addWidget(Named(new QPushButton(QObject::tr("Save Session"), page), "btnSaveSession"));
+    buttons->addWidget(Named(new QPushButton(QObject::tr("View"), page), "btnView"));
+    buttons->addStretch(1);
+    auto* close = Named(new QPushButton(QObject::tr("Close"), page), "btnClose");
+    close->setToolTip(QObject::tr("Close wizard and see import results"));
+    buttons->addWidget(close);
+    return buttons;
 }
 
 }  // namespace verrandel::ui

@@ -3,6 +3,7 @@
 // object names; the UI packages find them and the views and controllers give them behaviour.
 #include "ui/UWizardDlg.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QsciScintilla;
@@ -56,6 +57,12 @@ public:
     bool HasNext() const override { return false; }
     bool HasCancel() const override { return false; }
 };
+
+// "Select All" / "Select None" under a grid with an Include column.
+QHBoxLayout* NewSelectButtons(QWidget* parent);
+// Parts every run page has: the output memo, and the row of Stop / Save Session / View / Close.
+QPlainTextEdit* NewRunOutput(QWidget* page);
+QHBoxLayout* NewRunButtons(QWidget* page);
 
 class TOutputDlg : public TConvertDlg {
     Q_OBJECT

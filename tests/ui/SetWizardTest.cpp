@@ -23,6 +23,8 @@
 #include "ui/UItemMapController.h"
 #include "ui/USetGrids.h"
 #include "ui/USetWizards.h"
+#include "ui/UResultGrid.h"
+#include "workbench/USqlForm.h"
 
 namespace verrandel::test {
 namespace {
@@ -396,6 +398,61 @@ TEST(GridBatchOutputerTest, FindsRowsByExactThenCaselessNameAndColoursResults) {
     EXPECT_EQ(grid.Rows()[1].Records, "");
     outputer.Detach();
     EXPECT_FALSE(grid.index(0, ui::TItemResultsModel::colResult).data(Qt::ForegroundRole).isValid());
+}
+
+// The rows of the source-set list: "x|name" ticked, "-|name" not.
+std::vector<std::string> ListedTables(QAbstractItemModel* model) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const bool ticked =
+            model->index(row, ui::TSourceItemsModel::colInclude).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        rows.push_back((ticked ? "x|" : "-|") +
+                       model->index(row, ui::TSourceItemsModel::colTable).data().toString().toStdString());
+    }
+    return rows;
+}
+
+TEST_F(SetWizardTest, ShowViewsAddsTheSchemasViewsToTheSourceListAndKeepsTheTicks) {
+    ExecSource("CREATE VIEW cust_names AS SELECT id, name FROM cust");
+    NewWizard("TableSetToTableSet");
+    ChooseSourceTables({"cust"});
+    QAbstractItemModel* list = Grid("grdTableList")->model();
+    EXPECT_EQ(ListedTables(list), (std::vector<std::string>{"x|cust", "-|later", "-|orders", "-|skip_me"}));
+    QTest::mouseClick(Ctl<QCheckBox>("chkShowViews"), Qt::LeftButton);
+    EXPECT_EQ(ListedTables(list),
+              (std::vector<std::string>{"x|cust", "-|later", "-|orders", "-|skip_me", "-|cust_names"}));
+    SaveScreenshot(Wizard->Window(), "set_wizard_source_views");
+    QTest::mouseClick(Ctl<QCheckBox>("chkShowViews"), Qt::LeftButton);
+    EXPECT_EQ(ListedTables(list), (std::vector<std::string>{"x|cust", "-|later", "-|orders", "-|skip_me"}));
+}
+
+TEST_F(SetWizardTest, DataButtonOfASourceTableShowsItsRowsInTheMainWindow) {
+    TLoggedOnWorkspace workspace;
+    Wizard = ui::TConvertWizard::Create(*TConvertTypeOptions::NewFromConvertType("TableSetToTableSet"), nullptr,
+                                        &workspace);
+    Wizard->StartEmpty();
+    Wizard->Window()->show();
+    Choose("cbbSourceSchema", SourceSchema);
+    QTableView* grid = Grid("grdTableList");
+    ClickCellButton(grid, RowOf(grid->model(), ui::TSourceItemsModel::colTable, "orders"),
+                    ui::TSourceItemsModel::colTable);
+    ASSERT_EQ(workspace.Children.size(), 1u);
+    auto* form = qobject_cast<ui::TSqlForm*>(workspace.Children[0].get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->SqlText().toStdString(), "select * from `" + SourceSchema + "`.`orders`");
+    ASSERT_TRUE(WaitUntil([&] { return !form->IsRunning(); }));
+    std::vector<std::string> shown;
+    QAbstractItemModel* rows = form->Grid()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        std::string line;
+        for (int column = 0; column < rows->columnCount(); ++column) {
+            line += (column ? "|" : "") + rows->index(row, column).data().toString().toStdString();
+        }
+        shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"10|1|5.50", "11|2|7.25"}));
+    EXPECT_EQ(Step(), 0) << "the wizard stays where it was";
+    Wizard.reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <Qsci/qsciscintilla.h>
 
@@ -23,16 +24,6 @@ namespace verrandel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TLoggedOnWorkspace : public ui::IWorkspace {
-public:
-    QWidget* Window() override { return nullptr; }
-    void AddChildWindow(QWidget* child, const QString&) override { delete child; }
-    bool IsLoggedOn(const std::string&) const override { return true; }
-    bool Logon() override { return true; }
-    void Log(const std::string& line) override { Lines.push_back(line); }
-    std::vector<std::string> Lines;
-};
 
 class WizardSessionFileTest : public WizardDBTest {
 protected:
@@ -164,6 +155,50 @@ TEST_F(WizardSessionFileTest, SessionWrittenWithoutFieldMapOpensWithTheAutomatic
     ASSERT_EQ(Step(), 3);
     EXPECT_EQ(DestText("SELECT GROUP_CONCAT(CONCAT_WS('|', id, name, IFNULL(hired, '-')) ORDER BY id) FROM emp_copy"),
               SourceText("SELECT GROUP_CONCAT(CONCAT_WS('|', id, name, IFNULL(hired, '-')) ORDER BY id) FROM emp"));
+}
+
+// The rows the field-map grid shows (as many as its row header has): "x|source|field" for an
+// included row, "-|source|field" for a left-out one.
+std::vector<std::string> ShownFieldMap(QTableView* grid) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid->verticalHeader()->count(); ++row) {
+        const auto cell = [&](int column) { return grid->model()->index(row, column); };
+        rows.push_back(std::string(cell(ui::TFieldMapModel::colInclude).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                                       ? "x|"
+                                       : "-|") +
+                       cell(ui::TFieldMapModel::colSource).data().toString().toStdString() + "|" +
+                       cell(ui::TFieldMapModel::colField).data().toString().toStdString());
+    }
+    return rows;
+}
+
+TEST_F(WizardSessionFileTest, FieldMapGridShowsTheOpenedMapAndFollowsTheDestinationTable) {
+    // A saved map that is not the automatic one: "name" left out, "hired" into the field "name".
+    std::string text = Golden("emp_job.uld");
+    text = ReplaceAll(text, "Columns=1|2|3", "Columns=1|3");
+    text = ReplaceAll(text, "SelectedColumnNames=id|name|hired", "SelectedColumnNames=id|hired");
+    text = ReplaceAll(text, "|hired;datetime;%Y-%m-%d %H:%i:%s;", "");
+    ASSERT_NE(text.find("DestFields=id;int(11);;|name;varchar(40);;\r\n"), std::string::npos) << text;
+    const fs::path file = Home / "own map.uld";
+    std::ofstream(file, std::ios::binary) << text;
+    ExecDest("CREATE TABLE emp_other (hired DATETIME, id INT, name VARCHAR(40))");
+
+    Wizard = ui::TConvertWizard::Create(*TConvertTypeOptions::NewFromConvertType("TableToTable"), nullptr);
+    Wizard->StartFromFile(file.string());
+    Wizard->Window()->show();
+    ASSERT_EQ(Step(), 2);
+    Click("btnBack");
+    ASSERT_EQ(Step(), 1);
+    auto* grid = Ctl<QTableView>("grdFields");
+    EXPECT_EQ(ShownFieldMap(grid), (std::vector<std::string>{"x|id|id", "-|name|", "x|hired|name"}));
+    SaveScreenshot(Wizard->Window(), "wizard_2_dest_opened_map");
+
+    // Another destination table: the grid shows its automatic map.
+    Choose("cbbDestTable", "emp_other");
+    EXPECT_EQ(ShownFieldMap(grid), (std::vector<std::string>{"x|id|id", "x|name|name", "x|hired|hired"}));
+    // Back to the saved one: its automatic map, not the old rows.
+    Choose("cbbDestTable", "emp_copy");
+    EXPECT_EQ(ShownFieldMap(grid), (std::vector<std::string>{"x|id|id", "x|name|name", "x|hired|hired"}));
 }
 
 TEST_F(WizardSessionFileTest, MultiLineQuerySessionRoundTrips) {

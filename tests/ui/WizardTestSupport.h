@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../connect/ScopedEnv.h"
 #include "app/UDBToDB.h"
@@ -26,6 +27,7 @@
 #include "support/TestEnv.h"
 #include "support/gui/GuiTestSupport.h"
 #include "ui/UConvertWizard.h"
+#include "ui/UGuiCommands.h"
 #include "ui/UWizardDlg.h"
 
 namespace verrandel::test {
@@ -38,6 +40,22 @@ public:
 
 protected:
     void InitSourceDBType() override { FSourceDBType = "Mysql"; }
+};
+
+// A main window for the wizards' commands: logged on, keeping its child windows and log lines.
+class TLoggedOnWorkspace : public ui::IWorkspace {
+public:
+    QWidget* Window() override { return nullptr; }
+    void AddChildWindow(QWidget* child, const QString& caption) override {
+        Children.emplace_back(child);
+        Captions.push_back(caption);
+    }
+    bool IsLoggedOn(const std::string&) const override { return true; }
+    bool Logon() override { return true; }
+    void Log(const std::string& line) override { Lines.push_back(line); }
+    std::vector<std::unique_ptr<QWidget>> Children;
+    std::vector<QString> Captions;
+    std::vector<std::string> Lines;
 };
 
 class WizardDBTest : public ::testing::Test {

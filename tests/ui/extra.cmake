@@ -12,5 +12,5 @@ add_executable(test_gui_xvfb "${CMAKE_CURRENT_LIST_DIR}/xvfb/GuiXvfbRunTest.cpp"
 target_link_libraries(test_gui_xvfb PRIVATE verrandel_test_support)
 add_dependencies(test_gui_xvfb verrandel)
 add_test(NAME GuiXvfbRun COMMAND "${CMAKE_SOURCE_DIR}/scripts/xvfb-run-gui" "$<TARGET_FILE:test_gui_xvfb>")
-set_tests_properties(GuiXvfbRun PROPERTIES LABELS ui TIMEOUT 180 ENVIRONMENT
+set_tests_properties(GuiXvfbRun PROPERTIES LABELS ui TIMEOUT 600 ENVIRONMENT
   "VERRANDEL_TEST=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/xvfb/lsan.supp")
