@@ -118,6 +118,7 @@ void TReadAheadReader::Run() {
 void TReadAheadReader::Capture(TRow& row) {
     row.Cells.resize(static_cast<size_t>(FFieldCount));
     row.Bytes = 0;
+    row.Record = FInner.GetRecordIndex();
     bool failed = false;
     for (int i = 0; i < FFieldCount; ++i) {
         TCell& cell = row.Cells[static_cast<size_t>(i)];
@@ -173,6 +174,8 @@ bool TReadAheadReader::WaitCurrent() {
         FRoom.notify_one();
     }
     FCurrent = &FTaken.front();
+    // A reader that positions itself at its first row (a row window) numbers it only then.
+    FRecordIndex = FCurrent->Record;
     return true;
 }
 
@@ -192,12 +195,12 @@ void TReadAheadReader::Next() {
     if (!WaitCurrent()) {
         return;
     }
+    FRecordIndex = FTaken.front().Record + 1;
     if (FDone.size() < kSpareRows && FTaken.front().Bytes <= kSpareRowBytes) {
         FDone.push_back(std::move(FTaken.front()));
     }
     FTaken.pop_front();
     FCurrent = nullptr;
-    ++FRecordIndex;
 }
 
 void TReadAheadReader::GotoIndex(int64_t index) {

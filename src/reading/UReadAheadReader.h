@@ -85,6 +85,7 @@ private:
     struct TRow {
         std::vector<TCell> Cells;
         size_t Bytes = 0;
+        int64_t Record = 0;  // the inner reader's record index at the row
     };
 
     void Run();
