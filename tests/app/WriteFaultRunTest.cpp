@@ -315,7 +315,7 @@ TEST_F(WriteFaultRunTest, AKilledReaderOrWriterOrAStopEndsTheItemWithTheRowsAcco
         const auto kill = [](TUniConnection& server, const std::string& database) {
             const std::string id = test::QueryText(
                 server, "SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                            "' AND ID <> CONNECTION_ID() AND COMMAND <> 'Sleep'");
+                            "' AND ID <> CONNECTION_ID()");
             ASSERT_FALSE(id.empty());
             server.ExecSQL("KILL CONNECTION " + id);
         };

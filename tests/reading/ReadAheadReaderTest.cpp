@@ -33,7 +33,7 @@ public:
     }
     std::string FilteredValue(int index) override {
         if (index == 1 && FIndex.load() == FailValueAt)
-            throw EConvertError("no value at " + std::to_string(FailValueAt));
+            throw EFileError("no value at " + std::to_string(FailValueAt));
         return GetValue(index);
     }
     bool FilteredIsRaw(int index) override { return index != 2; }
@@ -72,7 +72,7 @@ TEST(ReadAheadReader, DeliversTheInnerRowsTheirErrorsAndThenTheReadError) {
             EXPECT_EQ(reader.GetPositionText(), " Row " + r);
             EXPECT_EQ(reader.FilteredValue(0), r);
             if (rows == 7) {
-                EXPECT_THROW(reader.FilteredValue(1), EConvertError);
+                EXPECT_THROW(reader.FilteredValue(1), EFileError);
                 EXPECT_THROW(reader.FilteredValue(2), EVerrandelError) << "not read after a failed value";
             } else {
                 EXPECT_EQ(reader.FilteredValue(1), "v" + r);
