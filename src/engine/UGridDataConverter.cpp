@@ -7,6 +7,7 @@
 #include "platform/UErrors.h"
 #include "platform/UStrUtils.h"
 #include "reading/UDataReader.h"
+#include "reading/UReadAheadReader.h"
 #include "writing/UDataWriter.h"
 
 namespace verrandel {
@@ -39,7 +40,14 @@ std::string RecordRanges(std::vector<int64_t> records) {
 
 }  // namespace
 
+TGridDataConverter::TGridDataConverter() = default;
+
+TGridDataConverter::~TGridDataConverter() {
+    EndReadAhead();
+}
+
 void TGridDataConverter::Init() {
+    EndReadAhead();
     FDataReader = nullptr;
     FDataWriter = nullptr;
     FBadFileCreator = nullptr;
@@ -100,6 +108,7 @@ void TGridDataConverter::StartConvert() {
         if (!IsTotalUnknown() && FStatus.TotalRecords() > 0) {
             FDataReader->GotoIndex(1);
         }
+        StartReadAhead();
         Debug("TGridDataConverter.StartConvert Done");
     } catch (const std::exception& e) {
         RecordError(e.what());
@@ -136,6 +145,10 @@ void TGridDataConverter::CallWriter(TCall&& call) {
 }
 
 void TGridDataConverter::ReadRawValues(std::vector<std::string>& values) {
+    if (FReadAhead && FDataReader == FReadAhead.get()) {
+        FReadAhead->TakeRawValues(values);
+        return;
+    }
     values.resize(static_cast<size_t>(FColumnCount));
     for (int i = 0; i < FColumnCount; ++i) {
         try {
@@ -200,7 +213,20 @@ int64_t TGridDataConverter::FailUnreported() {
 }
 
 void TGridDataConverter::DropSettled() {
+    // The values of dropped rows are kept for later rows, so that their texts' buffers are
+    // reused; a large text is let go.
+    constexpr size_t kSpareRows = 4096;
+    constexpr size_t kSpareText = 4096;
     while (!FPending.empty() && !FPending.front().Open) {
+        std::vector<std::string>& values = FPending.front().Values;
+        if (FSpareValues.size() < kSpareRows) {
+            for (std::string& value : values) {
+                if (value.capacity() > kSpareText) {
+                    std::string().swap(value);
+                }
+            }
+            FSpareValues.push_back(std::move(values));
+        }
         FPending.pop_front();
         ++FPendingBase;
     }
@@ -350,7 +376,30 @@ bool TGridDataConverter::EndOpenSharedWriter() {
     return true;
 }
 
+void TGridDataConverter::StartReadAhead() {
+    if (!FDataReader->CanReadAhead()) {
+        return;
+    }
+    FReadAhead = std::make_unique<TReadAheadReader>(*FDataReader);
+    FReadAhead->Start();
+    FDataReader = FReadAhead.get();
+    FBadFileCreator->Init(FDataReader);
+}
+
+void TGridDataConverter::EndReadAhead() {
+    if (!FReadAhead) {
+        return;
+    }
+    FReadAhead->Stop();
+    FDataReader = &FReadAhead->Inner();
+    if (FBadFileCreator != nullptr) {
+        FBadFileCreator->Init(FDataReader);
+    }
+    FReadAhead.reset();
+}
+
 void TGridDataConverter::Close() {
+    EndReadAhead();
     if (FBadFileCreator != nullptr) {
         FBadFileCreator->Close();
     }
@@ -397,16 +446,22 @@ void TGridDataConverter::ConvertOneRecord() {
     ++FCounts.Handed;
     FDataWriter->StartRecord();
     for (int i = 0; i < FColumnCount; ++i) {
-        std::string value;
+        // A read-ahead row's value is used where it stands.
+        const std::string* read = &FValue;
         bool isNull = false;
         try {
-            value = FDataReader->FilteredValue(i);
-            isNull = value.empty() && FDataReader->IsNull(i);
+            if (FReadAhead) {
+                read = &FReadAhead->FilteredValueRef(i);
+            } else {
+                FDataReader->FilteredValueTo(i, FValue);
+            }
+            isNull = read->empty() && FDataReader->IsNull(i);
         } catch (const std::exception& e) {
             Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(i) + ")");
             ReadError(e);
             return;
         }
+        const std::string& value = *read;
         try {
             // A NULL reaches the writer as NULL, not as an empty text.
             if (isNull) {
@@ -426,6 +481,10 @@ void TGridDataConverter::ConvertOneRecord() {
             FPendingBase = FWriterRow;
         }
         TPendingRow& pending = FPending.emplace_back();
+        if (!FSpareValues.empty()) {
+            pending.Values.swap(FSpareValues.back());
+            FSpareValues.pop_back();
+        }
         ++FWriterRow;
         ++FPendingOpen;
         pending.Open = true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace verrandel {
 class TBadFileCreator;
 class TDataReader;
 class TDataWriter;
+class TReadAheadReader;
 
 // What the record loop takes from the item it runs: the session's TConvertItem (the executor
 // hands it over through an adapter), or an item a test scripts.
@@ -39,6 +41,9 @@ public:
 
 class TGridDataConverter : public TIterativeConverter {
 public:
+    TGridDataConverter();
+    ~TGridDataConverter() override;
+
     // The item to run (not owned); the converter takes reader, writer and bad file from it at
     // every Init.
     void SetConvertItem(IConvertLoopItem* item) { FConvertItem = item; }
@@ -72,7 +77,7 @@ protected:
     // then the inherited end.
     void EndConvert() override;
     void AbortConvert() override;
-    // Closes the bad file, then the reader.
+    // Ends the reading thread, closes the bad file, then the reader.
     void Close() override;
     bool HasNext() override;
     bool Next() override;
@@ -104,6 +109,10 @@ private:
     bool ReportRowEquation(bool aborted);
     void ReportBadFile();
     void Notice(const std::string& text);
+    // A reader that can run on a thread of its own reads ahead from here on (the loop then
+    // talks to the read-ahead reader); EndReadAhead gives the loop its own reader back.
+    void StartReadAhead();
+    void EndReadAhead();
 
     // Record error handlers: each counts the record (or the failed rows of a batch) and reports.
     void ReadError(const std::exception& e);
@@ -118,6 +127,7 @@ private:
     IConvertLoopItem* FConvertItem = nullptr;
     int FColumnCount = 0;
     TDataReader* FDataReader = nullptr;
+    std::unique_ptr<TReadAheadReader> FReadAhead;  // reads FDataReader's rows while it is set
     TDataWriter* FDataWriter = nullptr;
     TBadFileCreator* FBadFileCreator = nullptr;
     bool FWriterStarted = false;     // BeforeWork done (or inherited from the shared destination)
@@ -135,6 +145,8 @@ private:
         bool Open = false;
     };
     std::deque<TPendingRow> FPending;
+    std::vector<std::vector<std::string>> FSpareValues;  // values of dropped rows, for reuse
+    std::string FValue;  // the value being handed over (without read-ahead)
     int64_t FPendingBase = 0;  // the writer's index of FPending.front()
     int64_t FPendingOpen = 0;  // rows in FPending still without an outcome
     int64_t FWriterRow = 0;    // the writer's index of the next row (0 at its BeforeWork)

@@ -28,6 +28,10 @@ public:
     virtual std::string QuoteName(const std::string& name) const;
     // Base: every "'" doubled.
     virtual std::string EscapeString(const std::string& text) const;
+    // EscapeString(text) appended to out.
+    virtual void AppendEscaped(std::string_view text, std::string& out) const {
+        out += EscapeString(std::string(text));
+    }
     virtual bool UseTransaction() const { return true; }
     virtual int GetBatchSize() const { return 1000; }
     // One statement that inserts a row or updates the row with the same key. valueExpressions

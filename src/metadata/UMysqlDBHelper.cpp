@@ -35,14 +35,21 @@ std::string TMysqlDBHelper::QuoteName(const std::string& name) const {
 
 std::string TMysqlDBHelper::EscapeString(const std::string& text) const {
     std::string result;
-    result.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\\' || c == '\'') {
-            result += '\\';
-        }
-        result += c;
-    }
+    AppendEscaped(text, result);
     return result;
+}
+
+void TMysqlDBHelper::AppendEscaped(std::string_view text, std::string& out) const {
+    out.reserve(out.size() + text.size() + 8);
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' || text[i] == '\'') {
+            out.append(text.data() + start, i - start);
+            out += '\\';
+            start = i;
+        }
+    }
+    out.append(text.data() + start, text.size() - start);
 }
 
 std::string TMysqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,

@@ -19,6 +19,7 @@ public:
     std::string QuoteName(const std::string& name) const override;
     // "\" becomes "\\", then "'" becomes "\'" (sessions run without NO_BACKSLASH_ESCAPES).
     std::string EscapeString(const std::string& text) const override;
+    void AppendEscaped(std::string_view text, std::string& out) const override;
     int GetBatchSize() const override { return 50; }
     std::string GetUpsertSql(const std::string& schema, const std::string& table,
                              const std::vector<std::string>& valueExpressions,

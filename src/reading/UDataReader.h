@@ -33,6 +33,8 @@ public:
     virtual std::string GetValue(int index) = 0;
     // The value as the engine passes it on; here: GetValue.
     virtual std::string FilteredValue(int index);
+    // FilteredValue into out, whose buffer may be reused.
+    virtual void FilteredValueTo(int index, std::string& out) { out = FilteredValue(index); }
     // The column's value is SQL NULL (its text is ""). Sources without NULLs answer false, so an
     // empty text then stays an empty text.
     virtual bool IsNull(int /*index*/) { return false; }
@@ -40,6 +42,13 @@ public:
     virtual int64_t GetRecordCount() = 0;
     virtual int GetFieldCount() = 0;
     virtual bool IsRecordCountUnknown() const { return false; }
+    // Whether the reader may run on a thread of its own from its first row to its last (no
+    // other object touches it or its connection meanwhile): rows are then read ahead while
+    // earlier rows are written.
+    virtual bool CanReadAhead() const { return false; }
+    // Whether FilteredValue(index) gives the text GetValue(index) gives whenever it does not
+    // raise, so that the raw value need not be read separately.
+    virtual bool FilteredIsRaw(int /*index*/) { return false; }
     virtual std::string GetDesc() = 0;
     virtual std::string GetBadFileName() = 0;
 

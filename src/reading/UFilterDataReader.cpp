@@ -55,9 +55,23 @@ std::string TPartColumnDataReader::FilteredValue(int index) {
     return column == -1 ? std::string() : FInner->FilteredValue(column);
 }
 
+void TPartColumnDataReader::FilteredValueTo(int index, std::string& out) {
+    const int column = InnerColumn(index);
+    if (column == -1) {
+        out.clear();
+    } else {
+        FInner->FilteredValueTo(column, out);
+    }
+}
+
 bool TPartColumnDataReader::IsNull(int index) {
     const int column = InnerColumn(index);
     return column == -1 || FInner->IsNull(column);
+}
+
+bool TPartColumnDataReader::FilteredIsRaw(int index) {
+    const int column = InnerColumn(index);
+    return column == -1 || FInner->FilteredIsRaw(column);
 }
 
 TPartColumnDataReader& TPartColumnDataReaderAdapter::MakeReader(TDataReader* inner,

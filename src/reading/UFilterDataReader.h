@@ -31,11 +31,14 @@ public:
     std::string GetFieldName(int index) override { return FInner->GetFieldName(index); }
     std::string GetValue(int index) override { return FInner->GetValue(index); }
     std::string FilteredValue(int index) override { return FInner->FilteredValue(index); }
+    void FilteredValueTo(int index, std::string& out) override { FInner->FilteredValueTo(index, out); }
     bool IsNull(int index) override { return FInner->IsNull(index); }
     int64_t GetRecordCount() override { return FInner->GetRecordCount(); }
     int GetFieldCount() override { return FInner->GetFieldCount(); }
     std::string GetDesc() override { return FInner->GetDesc(); }
     std::string GetBadFileName() override { return FInner->GetBadFileName(); }
+    bool CanReadAhead() const override { return FInner->CanReadAhead(); }
+    bool FilteredIsRaw(int index) override { return FInner->FilteredIsRaw(index); }
 
 protected:
     TDataReader* FInner;  // not owned
@@ -57,8 +60,10 @@ public:
     std::string GetFieldName(int index) override;
     std::string GetValue(int index) override;
     std::string FilteredValue(int index) override;
+    void FilteredValueTo(int index, std::string& out) override;
     // A column that delivers nothing is NULL.
     bool IsNull(int index) override;
+    bool FilteredIsRaw(int index) override;
 
 private:
     // The inner column of a column, -1 for a column that delivers nothing.

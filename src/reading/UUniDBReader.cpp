@@ -25,12 +25,6 @@ constexpr int kMaxFractionDigits = 6;  // what MySQL keeps of a fraction of a se
 constexpr long long kMaxPlainFractionDigits = 30;
 constexpr long long kMaxPlainIntegerDigits = 65;
 
-std::string HexText(std::string_view bytes) {
-    std::string text;
-    AppendHex(bytes, text);
-    return text;
-}
-
 std::string Fraction(uint32_t nanoseconds, int digits) {
     return fmt::format("{:09d}", nanoseconds % 1000000000u).substr(0, static_cast<size_t>(digits));
 }
@@ -46,6 +40,50 @@ bool IsNonFiniteNumberText(std::string_view text) {
         text.remove_prefix(1);
     }
     return SameText(text, "inf") || SameText(text, "infinity") || SameText(text, "nan");
+}
+
+void AppendDigits(std::string& out, unsigned value, int width) {
+    char digits[10];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<size_t>(width));
+}
+
+// The standard text of a date, a date and time or a time stamp whose parts fit their widths,
+// appended to out; false (nothing appended) for any other value.
+bool AppendStandardDateTime(TFieldType fieldType, const TDacDateTime& d, int digits, std::string& out) {
+    const bool stamp = fieldType == TFieldType::ftTimeStamp;
+    if ((fieldType != TFieldType::ftDate && fieldType != TFieldType::ftDateTime && !stamp) || d.Year < 0 ||
+        d.Year > 9999 || d.Month < 0 || d.Month > 99 || d.Day < 0 || d.Day > 99 || d.Hour < 0 || d.Hour > 99 ||
+        d.Minute < 0 || d.Minute > 99 || d.Second < 0 || d.Second > 99)
+        return false;
+    AppendDigits(out, static_cast<unsigned>(d.Year), 4);
+    out += '-';
+    AppendDigits(out, static_cast<unsigned>(d.Month), 2);
+    out += '-';
+    AppendDigits(out, static_cast<unsigned>(d.Day), 2);
+    if (fieldType == TFieldType::ftDate)
+        return true;
+    out += ' ';
+    AppendDigits(out, static_cast<unsigned>(d.Hour), 2);
+    out += ':';
+    AppendDigits(out, static_cast<unsigned>(d.Minute), 2);
+    out += ':';
+    AppendDigits(out, static_cast<unsigned>(d.Second), 2);
+    const int fraction = stamp ? std::max(digits, 1) : digits;
+    if (fraction > 0) {
+        out += '.';
+        char nine[10];
+        unsigned ns = d.Nanosecond % 1000000000u;
+        for (int i = 8; i >= 0; --i) {
+            nine[i] = static_cast<char>('0' + ns % 10);
+            ns /= 10;
+        }
+        out.append(nine, static_cast<size_t>(fraction));
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,6 +161,9 @@ std::string StandardDateTimeText(TFieldType fieldType, const TDacFieldView& valu
     }
     const TDacDateTime& d = value.DateTime;
     const int digits = std::clamp(fractionDigits, 0, kMaxFractionDigits);
+    if (std::string text; AppendStandardDateTime(fieldType, d, digits, text)) {
+        return text;
+    }
     switch (fieldType) {
         case TFieldType::ftTime:
         case TFieldType::ftDateTime: {
@@ -374,30 +415,42 @@ const TUniDBReader::TColumnInfo& TUniDBReader::Column(int index) {
 }
 
 std::string TUniDBReader::ValueText(int index, const TDacFieldView& value) {
+    std::string text;
+    ValueTextTo(index, value, text);
+    return text;
+}
+
+void TUniDBReader::ValueTextTo(int index, const TDacFieldView& value, std::string& out) {
+    out.clear();
     if (value.IsNull) {
-        return {};
+        return;
     }
     const TColumnInfo& column = Column(index);
     const TFieldType type = column.FieldType;
     if (type == TFieldType::ftBytes || type == TFieldType::ftVarBytes) {
-        return HexText(value.Data);
+        AppendHex(value.Data, out);
+        return;
     }
     if (IsDateFieldType(type)) {
-        return GUseStandardDateTimeText ? StandardDateTimeText(type, value, column.FractionDigits)
-                                        : std::string(value.Data);
+        if (!GUseStandardDateTimeText) {
+            out.assign(value.Data);
+        } else if (!AppendStandardDateTime(type, value.DateTime,
+                                           std::clamp(column.FractionDigits, 0, kMaxFractionDigits), out)) {
+            out = StandardDateTimeText(type, value, column.FractionDigits);
+        }
+        return;
     }
     if (IsTextNumberType(type)) {
-        return PlainNumberText(value.Data);
+        out = PlainNumberText(value.Data);
+        return;
     }
+    out.assign(value.Data);
     if (column.FixedWidth > 0) {
-        std::string text(value.Data);
-        const size_t width = Utf8Length(text);
+        const size_t width = Utf8Length(out);
         if (width < static_cast<size_t>(column.FixedWidth)) {
-            text.append(static_cast<size_t>(column.FixedWidth) - width, ' ');
+            out.append(static_cast<size_t>(column.FixedWidth) - width, ' ');
         }
-        return text;
     }
-    return std::string(value.Data);
 }
 
 std::string TUniDBReader::GetValue(int index) {
@@ -416,7 +469,22 @@ bool TUniDBReader::IsNull(int index) {
     return FQuery->Value(static_cast<size_t>(index)).IsNull;
 }
 
+bool TUniDBReader::UnloadsToFile(TFieldType type) const {
+    const auto* unload = dynamic_cast<const TBlobUnloadOptions*>(LobOptions);
+    return unload != nullptr && unload->ToSeparateFile && IsLobFieldType(type) && type != TFieldType::ftVarBytes;
+}
+
+bool TUniDBReader::FilteredIsRaw(int index) {
+    return !UnloadsToFile(Column(index).FieldType);
+}
+
 std::string TUniDBReader::FilteredValue(int index) {
+    std::string text;
+    FilteredValueTo(index, text);
+    return text;
+}
+
+void TUniDBReader::FilteredValueTo(int index, std::string& out) {
     const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
     const TFieldType type = Column(index).FieldType;
     // No decimal text stands for infinity or NaN: the row fails here rather than reach a target
@@ -425,12 +493,11 @@ std::string TUniDBReader::FilteredValue(int index) {
         throw EDatabaseError(
             fmt::format("Column {}: {} is not a finite number", GetFieldName(index), value.Data));
     }
-    const auto* unload = dynamic_cast<const TBlobUnloadOptions*>(LobOptions);
-    if (unload != nullptr && unload->ToSeparateFile && IsLobFieldType(type) &&
-        type != TFieldType::ftVarBytes && !value.IsNull) {
-        return UnloadBlob(index, value);
+    if (!value.IsNull && UnloadsToFile(type)) {
+        out = UnloadBlob(index, value);
+        return;
     }
-    return ValueText(index, value);
+    ValueTextTo(index, value, out);
 }
 
 std::string TUniDBReader::UnloadBlob(int index, const TDacFieldView& value) {

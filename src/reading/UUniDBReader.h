@@ -48,7 +48,12 @@ public:
     // As GetValue, except that binary large objects go to a file when LobOptions is a
     // TBlobUnloadOptions asking for separate files; the value is then the file's path.
     std::string FilteredValue(int index) override;
+    void FilteredValueTo(int index, std::string& out) override;
     bool IsNull(int index) override;
+    // The reader's query runs on its own connection, which nothing else uses during a run.
+    bool CanReadAhead() const override { return true; }
+    // True unless the column's large objects go to separate files.
+    bool FilteredIsRaw(int index) override;
 
     virtual void SetFetchRows(int rows);
     virtual int GetFetchRows() const;
@@ -73,7 +78,10 @@ private:
     void FillFieldNames();
     const TColumnInfo& Column(int index);
     std::string ValueText(int index, const TDacFieldView& value);
+    void ValueTextTo(int index, const TDacFieldView& value, std::string& out);
     std::string UnloadBlob(int index, const TDacFieldView& value);
+    // Large objects of this type go to separate files (TBlobUnloadOptions).
+    bool UnloadsToFile(TFieldType type) const;
 
     TUniConnection* FConnection = nullptr;  // not owned
     std::unique_ptr<TUniQuery> FQuery;

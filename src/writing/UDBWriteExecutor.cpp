@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/ULog.h"
 #include "platform/UStrUtils.h"
 #include "writing/UWriteExecutors.h"
@@ -99,23 +101,44 @@ void TDBWriteExecutor::TakeOutcomes(std::vector<TRowOutcome>& out) {
     FOutcomes.clear();
 }
 
+TDBWriteExecutor::THeldRow* TDBWriteExecutor::FindHeld(int64_t row) {
+    const auto at = std::lower_bound(FHeld.begin(), FHeld.end(), row,
+                                     [](const THeldRow& held, int64_t r) { return held.Outcome.Row < r; });
+    return at != FHeld.end() && at->Outcome.Row == row ? &*at : nullptr;
+}
+
 void TDBWriteExecutor::Settle(int64_t row, TRowResult result, std::string reason, bool maybeCommitted) {
-    FHeld.erase(row);
+    if (THeldRow* held = FindHeld(row))
+        held->Settled = true;
     FOutcomes.push_back(TRowOutcome{row, result, std::move(reason), maybeCommitted});
 }
 
 void TDBWriteExecutor::Hold(int64_t row, TRowResult result, std::string reason) {
-    FHeld[row] = TRowOutcome{row, result, std::move(reason), false};
+    TRowOutcome outcome{row, result, std::move(reason), false};
+    if (FHeld.empty() || FHeld.back().Outcome.Row < row) {
+        FHeld.push_back(THeldRow{std::move(outcome), false});
+    } else if (THeldRow* held = FindHeld(row)) {
+        *held = THeldRow{std::move(outcome), false};
+    } else {
+        const auto at = std::lower_bound(FHeld.begin(), FHeld.end(), row,
+                                         [](const THeldRow& h, int64_t r) { return h.Outcome.Row < r; });
+        FHeld.insert(at, THeldRow{std::move(outcome), false});
+    }
 }
 
 void TDBWriteExecutor::ConfirmHeld() {
-    for (auto& [row, outcome] : FHeld) FOutcomes.push_back(std::move(outcome));
+    for (THeldRow& held : FHeld) {
+        if (!held.Settled)
+            FOutcomes.push_back(std::move(held.Outcome));
+    }
     FHeld.clear();
 }
 
 void TDBWriteExecutor::FailHeld(const std::string& reason, bool maybeCommitted) {
-    for (auto& [row, outcome] : FHeld)
-        FOutcomes.push_back(TRowOutcome{row, TRowResult::rrFailed, reason, maybeCommitted});
+    for (const THeldRow& held : FHeld) {
+        if (!held.Settled)
+            FOutcomes.push_back(TRowOutcome{held.Outcome.Row, TRowResult::rrFailed, reason, maybeCommitted});
+    }
     FHeld.clear();
 }
 

@@ -121,8 +121,15 @@ protected:
     int64_t FLockWaitSeconds = 0;
 
 private:
+    struct THeldRow {
+        TRowOutcome Outcome;
+        bool Settled = false;  // settled on its own since it was held
+    };
+    // The held row, nullptr when the row is not held.
+    THeldRow* FindHeld(int64_t row);
+
     std::vector<TRowOutcome> FOutcomes;
-    std::map<int64_t, TRowOutcome> FHeld;
+    std::vector<THeldRow> FHeld;  // by row, as rows are held in the order they are written
 };
 
 // Makes the executor for a write method name ("one_by_one", "values_array", "loader",

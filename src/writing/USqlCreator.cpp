@@ -517,8 +517,35 @@ std::string TSqlCreator::ParseNumber(size_t column, std::string_view value, std:
     return FNumberParser.ConvertNumber(value, c.NumberFormat, target);
 }
 
+namespace {
+
+bool HasLineBreak(std::string_view text) {
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
+// Digits with an optional leading "-" and at most one "." between digits: a text that the normal
+// notation gives back unchanged.
+bool IsSimpleDecimal(std::string_view text) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t first = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == first)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != '.' || ++i == text.size())
+        return false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size();
+}
+
+}  // namespace
+
 std::string TSqlCreator::ExactNumber(size_t column, std::string_view value, std::string_view target) {
-    std::string number = ParseNumber(column, value, target);
+    // The usual database value skips the notation's parser, which would give it back as it is.
+    std::string number = FColumns.at(column).NumberFormat == TNumberFormat::nfNormal && IsSimpleDecimal(value)
+                             ? std::string(value)
+                             : ParseNumber(column, value, target);
     if (!IsPlainNumber(number))
         throw EConvertError("'" + std::string(value) + "' is not a valid number");
     const TColumn& c = FColumns[column];
@@ -577,7 +604,7 @@ std::string TSqlCreator::NumberLiteral(size_t column, std::string_view value) {
     // Copies only when line breaks must become blanks or the number stands in parentheses.
     std::string copy;
     std::string_view v = value;
-    if (v.find_first_of("\r\n") != std::string_view::npos) {
+    if (HasLineBreak(v)) {
         copy = ReplaceLineBreaks(v);
         v = copy;
     }
@@ -599,9 +626,9 @@ TColumnLiteral TSqlCreator::LiteralValue(size_t column, std::string_view value) 
 }
 
 void TSqlCreator::QuotedLiteralTo(std::string_view text, std::string& out) {
-    FScratch.assign(text);
+    // text never points into out: out is a row's literal, text a value or a converted date.
     out.assign(1, '\'');
-    out += FHelper->EscapeString(FScratch);
+    FHelper->AppendEscaped(text, out);
     out += '\'';
 }
 
@@ -618,7 +645,7 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
             // Line breaks count as blanks; the value is copied only when it has some.
             std::string copy;
             std::string_view text = v;
-            if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (HasLineBreak(text)) {
                 copy = ReplaceLineBreaks(text);
                 text = copy;
             }

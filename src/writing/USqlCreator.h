@@ -174,7 +174,6 @@ private:
     bool FHasLob = false;
     bool FHasBinaryLob = false;
     bool FPostgres = false;
-    std::string FScratch;  // reused copy of a value to escape
 };
 
 // Parameter names for column names, in column order (at most 30 characters, unique).

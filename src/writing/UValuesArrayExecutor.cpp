@@ -1,7 +1,17 @@
+#include <algorithm>
+
 #include "platform/UStrUtils.h"
 #include "writing/UWriteExecutors.h"
 
 namespace verrandel {
+
+TValuesArrayExecutor::~TValuesArrayExecutor() {
+    // A batch still in flight finishes before the connection may be used again; its rows are
+    // then without an outcome, which the engine reports as failed.
+    if (FSending.valid()) {
+        FSending.wait();
+    }
+}
 
 void TValuesArrayExecutor::BeforeWork() {
     FBatchSize = kBatchSize;
@@ -9,16 +19,17 @@ void TValuesArrayExecutor::BeforeWork() {
     FHead = FSqlCreator->InsertValuesHead();
     FChecked = IsMysql();
     ReadSessionLimits();
+    FStatementBytes = FPacketLimit > 0 ? std::min<int64_t>(FPacketLimit, kBatchBytes) : kBatchBytes;
     // Rows that repeat a unique key are skipped by the server instead of failing the batch;
     // the affected rows and warnings tell them apart from rows it altered.
     if (FChecked)
         FHead.replace(0, 11, "insert ignore into");
     FRowTemplate = FSqlCreator->ValuesRowTemplate();
     FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
-    FRowEnds.clear();
-    FRowEnds.reserve(kBatchSize);
-    FBatchRows.clear();
-    FStatement = FHead;
+    FBuilding = TBatch{};
+    FBuilding.Statement = FHead;
+    FBuilding.RowEnds.reserve(kBatchSize);
+    FBuilding.Rows.reserve(kBatchSize);
 }
 
 void TValuesArrayExecutor::SetValue(int, size_t column, std::string_view value) {
@@ -39,92 +50,164 @@ void TValuesArrayExecutor::Write(int row) {
     }
     const int64_t alone = static_cast<int64_t>(FHead.size() + FRowText.size());
     if (!Fits(alone)) {
-        Settle(row, TRowResult::rrFailed, PacketMessage(alone));
+        TDBWriteExecutor::Settle(row, TRowResult::rrFailed, PacketMessage(alone));
         return;
     }
-    // A batch ends before the statement would outgrow the session's packet limit.
-    if (!FRowEnds.empty() && !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size()))) {
+    // A batch ends before its statement would outgrow the batch's bytes or the session's packet
+    // limit; a row larger than the batch's bytes goes alone.
+    const auto grown = static_cast<int64_t>(FBuilding.Statement.size() + 1 + FRowText.size());
+    if (!FBuilding.Rows.empty() && (grown > FStatementBytes || !Fits(grown))) {
         try {
-            Flush(false);
+            Send(false);
         } catch (const ETransactionLost& e) {
-            Settle(row, TRowResult::rrFailed, e.what());
+            TDBWriteExecutor::Settle(row, TRowResult::rrFailed, e.what());
             throw;
         }
     }
-    // Rows go straight into the pending statement; FRowEnds keeps where each one ends.
-    if (!FRowEnds.empty())
-        FStatement += ',';
-    FStatement += FRowText;
-    FRowEnds.push_back(FStatement.size());
-    FBatchRows.push_back(row);
-    Hold(row);
-    if (FRowEnds.size() >= static_cast<size_t>(kBatchSize))
-        Flush(false);
+    // Rows go straight into the pending statement; RowEnds keeps where each one ends.
+    if (!FBuilding.Rows.empty())
+        FBuilding.Statement += ',';
+    FBuilding.Statement += FRowText;
+    FBuilding.RowEnds.push_back(FBuilding.Statement.size());
+    FBuilding.Rows.push_back(row);
+    if (FBuilding.Rows.size() >= static_cast<size_t>(kBatchSize))
+        Send(false);
 }
 
 void TValuesArrayExecutor::AfterWork() {
-    Flush(true);
+    Send(true);
 }
 
 void TValuesArrayExecutor::Flush() {
-    Flush(true);
+    Send(true);
 }
 
-void TValuesArrayExecutor::Flush(bool last) {
-    if (FRowEnds.empty()) {
-        if (FChecked && Connection().InTransaction())
+void TValuesArrayExecutor::FailBuilding(const std::string& reason) {
+    for (int64_t row : FBuilding.Rows) TDBWriteExecutor::Settle(row, TRowResult::rrFailed, reason);
+    FBuilding.Rows.clear();
+    FBuilding.RowEnds.clear();
+    FBuilding.Statement = FHead;
+}
+
+void TValuesArrayExecutor::Send(bool last) {
+    try {
+        Collect();
+    } catch (const ETransactionLost& e) {
+        FailBuilding(e.what());
+        throw;
+    }
+    if (FBuilding.Rows.empty()) {
+        if (last && FChecked && Connection().InTransaction())
             CommitBatch(true);
         return;
     }
-    // The batch leaves the members first, so an error below never sends its rows twice.
-    const std::string statement = std::move(FStatement);
-    const std::vector<size_t> rowEnds = std::move(FRowEnds);
-    const std::vector<int64_t> batchRows = std::move(FBatchRows);
-    FStatement = FHead;
-    FRowEnds.clear();
-    FBatchRows.clear();
-    const size_t rows = rowEnds.size();
-    TUniConnection& connection = Connection();
+    // The batch leaves the builder first, so an error below never sends its rows twice.
+    FInFlight = std::move(FBuilding);
+    FBuilding = TBatch{};
+    FBuilding.Statement.reserve(FInFlight.Statement.capacity());
+    FBuilding.Statement = FHead;
+    FBuilding.RowEnds.reserve(kBatchSize);
+    FBuilding.Rows.reserve(kBatchSize);
+    for (int64_t row : FInFlight.Rows) Hold(row);
     if (!FChecked) {
+        TSent sent;
         try {
-            connection.ExecSQL(statement);
-            ConfirmHeld();
-            return;
+            Connection().ExecSQL(FInFlight.Statement);
+            sent.Committed = true;
         } catch (const EDatabaseError&) {
+            sent.Error = std::current_exception();
         }
-    } else {
-        if (!connection.InTransaction())
-            OpenBatchTransaction();
-        try {
-            const int64_t affected = connection.ExecSQL(statement);
-            const int64_t warnings = ReadWarningCount(connection);
-            // A batch that lost no row and raised no warning is written; a skipped duplicate
-            // (which raises one warning) or an altered row sends the batch row by row, so that
-            // each row gets its own outcome.
-            if (affected == static_cast<int64_t>(rows) && warnings == 0) {
-                CommitBatch(last);
-                return;
-            }
-        } catch (const EDatabaseError& e) {
-            AbortOnFatal(e, "", false);
-        }
-        RollbackBatch();
+        SettleBatch(FInFlight, sent);
+        FInFlight = TBatch{};
+        return;
     }
-    // Row by row from the kept rows. Each row follows the "\r\n" after the head or after the
-    // previous row's ",".
-    for (size_t r = 0; r < rows; ++r) {
-        const size_t begin = (r == 0 ? FHead.size() : rowEnds[r - 1] + 1) + 2;
+    FSending = std::async(std::launch::async, &TValuesArrayExecutor::SendChecked, std::ref(Connection()),
+                          std::cref(FInFlight.Statement), FInFlight.Rows.size(), last);
+    if (last)
+        Collect();
+}
+
+TValuesArrayExecutor::TSent TValuesArrayExecutor::SendChecked(TUniConnection& connection,
+                                                               const std::string& statement, size_t rows,
+                                                               bool last) {
+    TSent sent;
+    try {
+        if (!connection.InTransaction())
+            connection.StartTransaction();
+        sent.Affected = connection.ExecSQL(statement);
+        sent.Warnings = ReadWarningCount(connection);
+    } catch (...) {
+        sent.Error = std::current_exception();
+        return sent;
+    }
+    // A batch that lost no row and raised no warning is written; a skipped duplicate (which
+    // raises one warning) or an altered row sends the batch row by row, so that each row gets
+    // its own outcome.
+    if (sent.Affected != static_cast<int64_t>(rows) || sent.Warnings != 0)
+        return sent;
+    try {
+        if (last) {
+            connection.Commit();
+        } else {
+            connection.ExecSQL("COMMIT AND CHAIN");
+        }
+        sent.Committed = true;
+    } catch (...) {
+        sent.Error = std::current_exception();
+        sent.DuringCommit = true;
+    }
+    return sent;
+}
+
+void TValuesArrayExecutor::Collect() {
+    if (!FSending.valid())
+        return;
+    const TSent sent = FSending.get();
+    TBatch batch = std::move(FInFlight);
+    FInFlight = TBatch{};
+    SettleBatch(batch, sent);
+}
+
+void TValuesArrayExecutor::SettleBatch(TBatch& batch, const TSent& sent) {
+    if (sent.Committed) {
+        ConfirmHeld();
+        return;
+    }
+    if (sent.Error && FChecked) {
+        try {
+            std::rethrow_exception(sent.Error);
+        } catch (const EDatabaseError& e) {
+            if (sent.DuringCommit) {
+                AbortOnFatal(e, "COMMIT", true);
+                // A commit the server refused leaves nothing of the batch.
+                Abort(std::string("COMMIT\r\n") + e.what() + "\r\nThe rows of this batch are not committed.");
+            }
+            AbortOnFatal(e, "", false);
+        } catch (const std::exception& e) {
+            Abort(e.what());
+        }
+    }
+    if (FChecked)
+        RollbackBatch();
+    RetryRowByRow(batch);
+}
+
+void TValuesArrayExecutor::RetryRowByRow(const TBatch& batch) {
+    TUniConnection& connection = Connection();
+    // Each row follows the "\r\n" after the head or after the previous row's ",".
+    for (size_t r = 0; r < batch.Rows.size(); ++r) {
+        const size_t begin = (r == 0 ? FHead.size() : batch.RowEnds[r - 1] + 1) + 2;
         std::string sql = FHead;
-        sql += std::string_view(statement).substr(begin, rowEnds[r] - begin);
+        sql += std::string_view(batch.Statement).substr(begin, batch.RowEnds[r] - begin);
         if (FChecked) {
-            RunCheckedRow(batchRows[r], sql);
+            RunCheckedRow(batch.Rows[r], sql);
             continue;
         }
         try {
             connection.ExecSQL(sql);
-            Settle(batchRows[r], TRowResult::rrWritten);
+            TDBWriteExecutor::Settle(batch.Rows[r], TRowResult::rrWritten);
         } catch (const EDatabaseError& e) {
-            Settle(batchRows[r], TRowResult::rrFailed, sql + "\r\n" + e.what());
+            TDBWriteExecutor::Settle(batch.Rows[r], TRowResult::rrFailed, sql + "\r\n" + e.what());
         }
     }
 }

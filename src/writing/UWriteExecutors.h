@@ -1,5 +1,7 @@
 #pragma once
 // The five write executors.
+#include <exception>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,19 @@ private:
     bool FUpdate = false;   // Update: a row that matches nothing is unmatched
 };
 
-// Multi-row INSERT with literal values, up to 100 rows per statement and never more than the
-// session's packet limit ("insert ignore" on MySQL, with the affected rows and warnings checked
-// and each batch committed on its own). A batch that skipped or altered a row or failed is
-// retried row by row from its rows.
+// Multi-row INSERT with literal values, up to kBatchSize rows and kBatchBytes per statement and
+// never more than the session's packet limit ("insert ignore" on MySQL, with the affected rows
+// and warnings checked and each batch committed on its own). A batch that skipped or altered a
+// row or failed is retried row by row from its rows.
+//
+// On MySQL a batch is sent and committed on a thread of its own while the next batch is built:
+// the connection is used by that thread alone until the batch is collected (at the next batch,
+// at Flush and at AfterWork), and every outcome is settled on the caller's thread.
 class TValuesArrayExecutor : public TDBWriteExecutor {
 public:
-    static constexpr int kBatchSize = 100;
+    static constexpr int kBatchSize = 1000;
+    static constexpr int64_t kBatchBytes = 1 << 20;
+    ~TValuesArrayExecutor() override;
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
@@ -53,16 +61,41 @@ public:
     void SetNull(int row, size_t column) override;
 
 private:
-    // Sends the pending batch; the last one ends the checked transaction instead of chaining.
-    void Flush(bool last);
+    struct TBatch {
+        std::string Statement;        // the head and the rendered rows
+        std::vector<size_t> RowEnds;  // where each row ends in Statement
+        std::vector<int64_t> Rows;    // the rows' indexes
+    };
+    // What became of a batch sent on the sending thread.
+    struct TSent {
+        int64_t Affected = 0;
+        int64_t Warnings = 0;
+        bool Committed = false;
+        bool DuringCommit = false;  // Error was raised by the commit
+        std::exception_ptr Error;
+    };
+
+    // Sends the batch being built (after collecting the one before it); the last one ends the
+    // checked transaction instead of chaining and is collected at once.
+    void Send(bool last);
+    // Waits for the batch in flight and settles its rows (row by row when it failed its check).
+    void Collect();
+    // Settles the rows of a batch that was sent: written, or retried row by row.
+    void SettleBatch(TBatch& batch, const TSent& sent);
+    void RetryRowByRow(const TBatch& batch);
+    // The rows being built fail with the error that ended the item.
+    void FailBuilding(const std::string& reason);
+    // Runs on the sending thread: touches only the connection.
+    static TSent SendChecked(TUniConnection& connection, const std::string& statement, size_t rows, bool last);
 
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::string FRowText;             // the current row, rendered
-    std::string FStatement;           // the head and the rendered rows of the pending batch
-    std::vector<size_t> FRowEnds;     // where each pending row ends in FStatement
-    std::vector<int64_t> FBatchRows;  // the pending rows' indexes
+    std::string FRowText;  // the current row, rendered
+    TBatch FBuilding;      // the batch the rows go into
+    TBatch FInFlight;      // the batch being sent
+    std::future<TSent> FSending;
+    int64_t FStatementBytes = 0;  // the largest statement a batch grows to
     bool FChecked = false;
 };
 

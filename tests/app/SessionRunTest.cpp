@@ -11,6 +11,7 @@
 #include "dac/MysqlTestSchema.h"
 #include "platform/UStrUtils.h"
 #include "session/UDataConvertModel.h"
+#include "writing/UWriteExecutors.h"
 
 using namespace verrandel;
 
@@ -465,14 +466,19 @@ TEST_F(SessionRunTest, UpdateStopsAfterTheErrorAllowanceAndTheBadFileHoldsTheFai
 
 TEST_F(SessionRunTest, AppendPutsExactlyTheFailedRowsOfSeveralBatchesInTheBadFile) {
     Connection.ExecSQL("CREATE TABLE src (id INT PRIMARY KEY, qty VARCHAR(10))");
-    // 350 rows: values_array sends batches of 100; rows 50, 150 and 333 cannot be stored.
-    Connection.ExecSQL(
-        "INSERT INTO src SELECT seq, IF(seq IN (50, 150, 333), CONCAT('bad', seq), seq) FROM seq_1_to_350");
+    // Three and a half batches of values_array; one row of each of the first three batches
+    // cannot be stored.
+    constexpr int kBatch = TValuesArrayExecutor::kBatchSize;
+    const std::string ids[] = {"50", std::to_string(kBatch + 50), std::to_string(2 * kBatch + 33)};
+    const std::string rows = std::to_string(3 * kBatch + kBatch / 2);
+    const std::string written = std::to_string(3 * kBatch + kBatch / 2 - 3);
+    Connection.ExecSQL("INSERT INTO src SELECT seq, IF(seq IN (" + ids[0] + ", " + ids[1] + ", " + ids[2] +
+                       "), CONCAT('bad', seq), seq) FROM seq_1_to_" + rows);
     Connection.ExecSQL("CREATE TABLE `" + Dest + "`.dst (id INT PRIMARY KEY, qty INT)");
     WriteSession("a.uld", TableSession("src", "dst", "0"));
     const test::TRunResult r = Run("a.uld");
     EXPECT_EQ(r.Status, 1) << "an item with failed rows is Partly";
-    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.dst"), "347");
+    EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM `" + Dest + "`.dst"), written);
     // One line per failed row, whatever form the batch writer gives it.
     std::vector<std::string> lines;
     for (const std::string& line : SplitLines(ReadTextFile(BadFile("src")))) {
@@ -481,11 +487,10 @@ TEST_F(SessionRunTest, AppendPutsExactlyTheFailedRowsOfSeveralBatchesInTheBadFil
         }
     }
     ASSERT_EQ(lines.size(), 3u) << ReadTextFile(BadFile("src"));
-    const char* ids[] = {"50", "150", "333"};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NE(lines[i].find(std::string("bad") + ids[i]), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("bad" + ids[i]), std::string::npos) << lines[i];
     }
-    EXPECT_TRUE(LogHas("347 records    Elapsed: hh:mm:ss.  3 rows can not convert.")) << LogText();
+    EXPECT_TRUE(LogHas(written + " records    Elapsed: hh:mm:ss.  3 rows can not convert.")) << LogText();
 }
 
 TEST_F(SessionRunTest, RowsOfEarlierTablesArriveWhenTheLastTableOfASharedTargetFails) {

@@ -72,17 +72,18 @@ protected:
     }
 };
 
-TEST_F(MysqlWriterTest, ValuesArraySendsStatementsOfAHundredRows) {
+TEST_F(MysqlWriterTest, ValuesArraySendsStatementsOfABatchOfRows) {
+    constexpr int kBatch = TValuesArrayExecutor::kBatchSize;
     CreateIdName("t");
     auto ts = MakeTableStruct("Mysql", Schema, "t", IdName());
     auto writer = MakeWriter(*ts);
     std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < 250; ++i) rows.push_back({std::to_string(i), "n"});
+    for (int i = 0; i < 2 * kBatch + kBatch / 2; ++i) rows.push_back({std::to_string(i), "n"});
     const int64_t before = SessionStatus(Connection, "COM_INSERT");
     EXPECT_EQ(WriteRows(*writer, rows), 0u);
     EXPECT_EQ(writer->WriteMethod, "values_array");
     EXPECT_EQ(SessionStatus(Connection, "COM_INSERT") - before, 3);
-    EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), "250");
+    EXPECT_EQ(QueryText(Connection, "SELECT COUNT(*) FROM t"), std::to_string(rows.size()));
 }
 
 TEST_F(MysqlWriterTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
@@ -110,8 +111,12 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
         std::string SqlMode;
     };
     const TCase cases[] = {
-        {"values_array", 100, "DEFAULT"}, {"loader", 2000, "DEFAULT"}, {"batch_operate", 1000, "DEFAULT"},
-        {"values_array", 100, "''"},      {"loader", 2000, "''"},      {"batch_operate", 1000, "''"},
+        {"values_array", TValuesArrayExecutor::kBatchSize, "DEFAULT"},
+        {"loader", 2000, "DEFAULT"},
+        {"batch_operate", 1000, "DEFAULT"},
+        {"values_array", TValuesArrayExecutor::kBatchSize, "''"},
+        {"loader", 2000, "''"},
+        {"batch_operate", 1000, "''"},
         {"one_by_one", 50, "DEFAULT"},    {"one_by_one", 50, "''"}};
     const std::string kDefaultMode = QueryText(Connection, "SELECT @@SESSION.sql_mode");
     for (const TCase& c : cases) {
@@ -259,7 +264,8 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
         int Batch;
         int64_t Prepares;  // statements the method prepares itself
     };
-    const TCase cases[] = {{"values_array", 100, 0}, {"loader", 2000, 0}, {"batch_operate", 1000, 1}};
+    const TCase cases[] = {
+        {"values_array", TValuesArrayExecutor::kBatchSize, 0}, {"loader", 2000, 0}, {"batch_operate", 1000, 1}};
     TUniConnection other;
     ConfigureMysql(other, Schema);
     other.Connect();
@@ -279,8 +285,15 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
             writer->SetValue(1, "n");
             writer->Write();
         }
-        // Each full batch is committed as soon as it passed its check.
-        EXPECT_EQ(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"), std::to_string(2 * c.Batch));
+        // Each full batch is committed as soon as it passed its check; values_array sends and
+        // commits a batch while the next one is built, so its last full batch may still be on
+        // its way.
+        const int64_t committed = std::stoll(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"));
+        if (c.Method == "values_array") {
+            EXPECT_TRUE(committed == c.Batch || committed == 2 * c.Batch) << committed;
+        } else {
+            EXPECT_EQ(committed, 2 * c.Batch);
+        }
         writer->AfterWork();
         EXPECT_EQ(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"),
                   std::to_string(2 * c.Batch + c.Batch / 2));
