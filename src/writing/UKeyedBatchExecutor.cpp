@@ -96,7 +96,7 @@ void TKeyedBatchExecutor::BeforeWork() {
     // The stage takes the target's column types and collations, so values are converted and
     // keys compared as the target does; its unique key on the update key makes a batch that
     // holds a key twice fail, to be applied in source order row by row.
-    FSql = "create temporary table " + FStage + " (" + quotedSeq + " bigint not null, unique key (" + key +
+    FSql = "create temporary table " + FStage + " (" + quotedSeq + " bigint not null default 0, unique key (" + key +
            ")) select " + columns + " from " + target + " where 1=0";
     FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
     FTail.clear();

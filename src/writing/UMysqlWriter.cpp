@@ -110,7 +110,7 @@ bool TMysqlWriter::CanCreateTemporaryTables() {
         connection->ExecSQL("drop temporary table " + probe);
         return true;
     } catch (const EDatabaseError& e) {
-        TLog::Global().Info(FTableStruct->LoadType + " of " + FTableStruct->TableName +
+        TLog::Global().Log(llWarn, FTableStruct->LoadType + " of " + FTableStruct->TableName +
                             ": the user may not create temporary tables here (" + e.what() +
                             "); rows are written one by one.");
         return false;

@@ -177,8 +177,7 @@ protected:
             Connection.ExecSQL("INSERT INTO " + expected + " " + sourceRows + " WHERE NOT" + matched);
     }
 
-    test::TRunResult Run(const std::string& table, const std::string& loadType, const std::string& user = "",
-                         const std::string& password = "") {
+    test::TRunResult Run(const std::string& table, const std::string& loadType) {
         const std::string code = loadType == "Append"    ? "0"
                                  : loadType == "Replace" ? "1"
                                  : loadType == "Update"  ? "2"
@@ -200,9 +199,9 @@ protected:
         return test::RunProgram(
             test::kVerrandelBinary,
             {"session=" + (FHome / (table + ".uld")).string(), "logfile=" + (FHome / "r.log").string(),
-             "mysql_server=" + s.Host, "mysql_port=" + std::to_string(s.Port),
-             "mysql_username=" + (user.empty() ? s.User : user), "mysql_database=" + Schema},
-            FHome, {"VERRANDEL_MYSQL_PASSWORD=" + (user.empty() ? s.Password : password)});
+             "mysql_server=" + s.Host, "mysql_port=" + std::to_string(s.Port), "mysql_username=" + s.User,
+             "mysql_database=" + Schema},
+            FHome, {"VERRANDEL_MYSQL_PASSWORD=" + s.Password});
     }
 
     std::string LogText() const { return ReadTextFile(FHome / "r.log"); }
@@ -375,7 +374,7 @@ const std::vector<TBatchCase> kBatchCases = {
      {"(1, 'x', 'one')", "(3, 'y', 'three')", "(4, 'z', 'four')"},
      "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
      {"(1, 'x', 'old')", "(2, 'y', 'old')"},
-     {"1 | 'x' | 'one'", "2 | 'y' | 'old'", "4 | 'z' | 'four'"},
+     {"'1' | 'x' | 'one'", "'2' | 'y' | 'old'", "'4' | 'z' | 'four'"},
      {"\"3\",\"y\",\"three\""},
      {},
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
@@ -384,7 +383,7 @@ const std::vector<TBatchCase> kBatchCases = {
      {"(3, 'y', 'three')", "(2, 'w', 'two')", "(4, 'z', 'four')"},
      "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
      {"(1, 'x', 'old')", "(2, 'y', 'old')"},
-     {"1 | 'x' | 'old'", "2 | 'w' | 'two'", "4 | 'z' | 'four'"},
+     {"'1' | 'x' | 'old'", "'2' | 'w' | 'two'", "'4' | 'z' | 'four'"},
      {"\"3\",\"y\",\"three\""},
      {},
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
@@ -403,7 +402,7 @@ const std::vector<TBatchCase> kBatchCases = {
      {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
      "k INT, v VARCHAR(10), UNIQUE KEY (k)",
      {"(1, 'old')", "(NULL, 'old')"},
-     {"1 | 'one'", "2 | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
+     {"'1' | 'one'", "'2' | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
      {},
      {},
      "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
@@ -411,7 +410,7 @@ const std::vector<TBatchCase> kBatchCases = {
      {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
      "k INT, v VARCHAR(10)",
      {"(1, 'old')", "(NULL, 'old')"},
-     {"1 | 'one'", "2 | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
+     {"'1' | 'one'", "'2' | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
      {},
      {},
      "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
@@ -421,7 +420,7 @@ const std::vector<TBatchCase> kBatchCases = {
      {"(1, 'ok', '1.5')", "(2, 'far too long', '2.5')", "(3, 'ok', '1.005')", "(4, 'ok', '4')"},
      "k INT PRIMARY KEY, v VARCHAR(5), d DECIMAL(5,2)",
      {"(1, 'old', 0)"},
-     {"1 | 'ok' | 1.50", "4 | 'ok' | 4.00"},
+     {"'1' | 'ok' | '1.50'", "'4' | 'ok' | '4.00'"},
      {"\"2\",\"far too long\",\"2.5\"", "\"3\",\"ok\",\"1.005\""},
      {},
      "Rows: 4 handed to the writer = 2 written + 2 failed + 0 skipped + 0 unmatched."},
@@ -449,45 +448,13 @@ TEST_P(BatchOutcomeRunTest, RowsEndWhereTheyEndRowByRow) {
         std::vector<std::string> expected = c.TargetAfter;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(RowDifference(Rows(Dest, table), expected), "") << LogText();
-        EXPECT_EQ(FileLines(FindFileText(FHome, table + "_bad.csv")), c.Bad);
-        const std::vector<std::string> skipped = FileLines(FindFileText(FHome, table + "_skipped.csv"));
+        EXPECT_EQ(FileLines(FindFileText(FHome, LowerCase(table) + "_bad.csv")), c.Bad);
+        const std::vector<std::string> skipped = FileLines(FindFileText(FHome, LowerCase(table) + "_skipped.csv"));
         ASSERT_EQ(skipped.size(), c.Skipped.size()) << LogText();
         for (size_t i = 0; i < skipped.size(); ++i)
             EXPECT_EQ(skipped[i].rfind(c.Skipped[i] + ",", 0), 0u) << skipped[i];
         EXPECT_NE(LogText().find(c.Equation), std::string::npos) << LogText();
     }
-}
-
-// A user who may not create temporary tables gets the rows written one by one, said once in
-// the log.
-TEST_P(BatchOutcomeRunTest, WithoutTemporaryTablesRowsGoOneByOne) {
-    const std::string user = test::UniqueName("notemp").substr(0, 30);
-    const std::string password = "pw-notemp";
-    Connection.ExecSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY '" + password + "'");
-    Connection.ExecSQL("GRANT SELECT ON `" + Schema + "`.* TO '" + user + "'@'%'");
-    Connection.ExecSQL("GRANT SELECT, INSERT, UPDATE, DELETE ON `" + Dest + "`.* TO '" + user + "'@'%'");
-    Connection.ExecSQL("CREATE TABLE src (k INT, v VARCHAR(20))");
-    Connection.ExecSQL("INSERT INTO src VALUES (1, 'one'), (2, 'far too long value'), (3, 'three'), (4, 'four')");
-    const std::string target = "`" + Dest + "`.`src`";
-    Connection.ExecSQL("CREATE TABLE " + target + " (k INT, v VARCHAR(10), KEY (k))");
-    Connection.ExecSQL("INSERT INTO " + target + " VALUES (1, 'old'), (2, 'old'), (3, 'old')");
-    const std::string loadType = GetParam().LoadType;
-    const test::TRunResult r = Run("src", loadType, user, password);
-    Connection.ExecSQL("DROP USER '" + user + "'@'%'");
-    EXPECT_EQ(r.Status, 1) << r.Err << LogText();
-    const std::string log = LogText();
-    const std::string line = ": the user may not create temporary tables here";
-    ASSERT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "said once\n" << log;
-    std::vector<std::string> expected = {"1 | 'one'", "2 | 'old'", "3 | 'three'"};
-    expected.push_back(loadType == "Upsert" ? "4 | 'four'" : "");
-    if (expected.back().empty())
-        expected.pop_back();
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(RowDifference(Rows(Dest, "src"), expected), "") << log;
-    EXPECT_EQ(FileLines(FindFileText(FHome, "src_bad.csv")),
-              (std::vector<std::string>{"\"2\",\"far too long value\""}));
-    EXPECT_EQ(FileLines(FindFileText(FHome, "src_skipped.csv")).size(), loadType == "Upsert" ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateAndUpsert, BatchOutcomeRunTest,

@@ -4,6 +4,7 @@
 // after the stop are not attempted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -60,14 +61,17 @@ private:
 
 struct TStopCase {
     const char* LoadType;
-    bool UniqueKey;         // A is the target's only unique key (else it has no key index)
+    bool UniqueKey;         // A is the target's only unique key (else it has a plain index)
     int64_t StopAfter;      // the run is stopped after this row (0: not stopped)
     int ErrorsToAllow;
     int64_t Handed;         // rows the loop hands to the writer
     const char* Method;
 };
 
-class KeyedBatchLoopTest : public MysqlSchemaTest, public ::testing::WithParamInterface<TStopCase> {};
+void PrintTo(const TStopCase& c, std::ostream* os) {
+    *os << c.LoadType << (c.UniqueKey ? " unique key" : " plain key") << " stop " << c.StopAfter << " allow "
+        << c.ErrorsToAllow;
+}
 
 std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
@@ -82,15 +86,13 @@ std::vector<std::string> Lines(const std::string& path) {
     return lines;
 }
 
-TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
-    const TStopCase& c = GetParam();
-    Connection.ExecSQL(std::string("CREATE TABLE emp (A INT, B VARCHAR(10), C VARCHAR(10), D VARCHAR(10)") +
-                       (c.UniqueKey ? ", UNIQUE KEY (A))" : ")"));
-    // The target holds the even keys up to 2400.
-    Connection.ExecSQL("INSERT INTO emp SELECT seq, 'old', 'old', 'old' FROM seq_2_to_2400_step_2");
+// Runs kRows (or rows) source rows into table emp of the connection's schema, whose even keys up
+// to 2400 hold "old" values, and checks that every handed row ended where it must.
+void RunAndCheck(TUniConnection& connection, const std::string& schema, const TStopCase& c,
+                 int64_t rows = kRows) {
     const std::string bad = (ScratchDir(UniqueName("keyed loop")) / "emp_bad.csv").string();
-    TKeyedReader reader(kRows, kRows, bad);
-    auto ts = MakeTableStruct("Mysql", Schema, "emp",
+    TKeyedReader reader(rows, rows, bad);
+    auto ts = MakeTableStruct("Mysql", schema, "emp",
                               {{"A", "int(11)", TFieldType::ftInteger, ""},
                                {"B", "varchar(10)", TFieldType::ftString, ""},
                                {"C", "varchar(10)", TFieldType::ftString, ""},
@@ -98,7 +100,7 @@ TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
                               c.LoadType, "A");
     TMysqlWriter writer;
     writer.SetTableStruct(ts.get());
-    writer.SetConnection(&Connection);
+    writer.SetConnection(&connection);
     TWriterItem item(&reader, &writer);
     item.ErrorsToAllow = c.ErrorsToAllow;
     TGridDataConverter converter;
@@ -110,20 +112,21 @@ TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
     converter.Execute();
     EXPECT_EQ(writer.WriteMethod, c.Method);
 
-    // What each handed row must have become.
+    // What each handed row must have become: an Update row without a target row is unmatched
+    // (its value is never stored, so it cannot fail).
     const bool upsert = std::string(c.LoadType) == "Upsert";
     std::map<int64_t, std::string> expected;
     for (int64_t key = 2; key <= 2400; key += 2) expected[key] = "old";
     int64_t written = 0, failed = 0, unmatched = 0;
     for (int64_t row = 1; row <= c.Handed; ++row) {
         const bool inTarget = row % 2 == 0 && row <= 2400;
-        if (TooLong(row)) {
+        if (!inTarget && !upsert) {
+            ++unmatched;
+        } else if (TooLong(row)) {
             ++failed;
-        } else if (inTarget || upsert) {
+        } else {
             ++written;
             expected[row] = "b" + std::to_string(row);
-        } else {
-            ++unmatched;
         }
     }
     const TGridDataConverter::TRowCounts& counts = converter.RowCounts();
@@ -132,11 +135,11 @@ TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
     EXPECT_EQ(counts.Failed, failed);
     EXPECT_EQ(counts.Skipped, 0);
     EXPECT_EQ(counts.Unmatched, unmatched);
-    EXPECT_EQ(counts.NotAttempted, c.Handed == kRows ? -1 : kRows - c.Handed);
+    EXPECT_EQ(counts.NotAttempted, c.Handed == rows ? -1 : rows - c.Handed);
 
     std::map<int64_t, std::string> actual;
-    TUniQuery q(&Connection);
-    q.SetSql("SELECT A, B, C, D FROM emp");
+    TUniQuery q(&connection);
+    q.SetSql("SELECT A, B, C, D FROM `" + schema + "`.emp");
     q.Open();
     for (; !q.Eof(); q.Next()) {
         const int64_t key = std::stoll(std::string(q.Value(0).Data));
@@ -148,9 +151,50 @@ TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
     EXPECT_EQ(actual, expected);
 
     const std::vector<std::string> badLines = Lines(bad);
-    ASSERT_EQ(static_cast<int64_t>(badLines.size()), failed);
+    EXPECT_EQ(static_cast<int64_t>(badLines.size()), failed);
     for (const std::string& line : badLines) EXPECT_NE(line.find("\"far too long for B\""), std::string::npos) << line;
     EXPECT_EQ(static_cast<int64_t>(Lines(item.BadFileCreator().SkippedFileName()).size()), unmatched);
+}
+
+class KeyedBatchLoopTest : public MysqlSchemaTest, public ::testing::WithParamInterface<TStopCase> {
+protected:
+    void MakeTarget(bool uniqueKey) {
+        Connection.ExecSQL(std::string("CREATE TABLE emp (A INT, B VARCHAR(10), C VARCHAR(10), D VARCHAR(10), ") +
+                           (uniqueKey ? "UNIQUE KEY (A))" : "KEY (A))"));
+        Connection.ExecSQL("INSERT INTO emp SELECT seq, 'old', 'old', 'old' FROM seq_2_to_2400_step_2");
+    }
+};
+
+TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
+    MakeTarget(GetParam().UniqueKey);
+    RunAndCheck(Connection, Schema, GetParam());
+}
+
+// A user who may not create temporary tables gets the row-by-row methods, said once in the log.
+TEST_F(KeyedBatchLoopTest, WithoutTemporaryTablesRowsGoOneByOne) {
+    MakeTarget(false);
+    const std::string user = UniqueName("notemp").substr(0, 30);
+    Connection.ExecSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pw-notemp'");
+    Connection.ExecSQL("GRANT SELECT, INSERT, UPDATE, DELETE ON `" + Schema + "`.* TO '" + user + "'@'%'");
+    TUniConnection limited;
+    ConfigureMysql(limited, Schema);
+    limited.Username = user;
+    limited.Password = "pw-notemp";
+    limited.Connect();
+    for (const TStopCase& c : {TStopCase{"Update", false, 0, 0, 30, "one_by_one"},
+                               TStopCase{"Upsert", false, 0, 0, 30, "simple_upsert"}}) {
+        SCOPED_TRACE(c.LoadType);
+        Connection.ExecSQL("DELETE FROM emp");
+        Connection.ExecSQL("INSERT INTO emp SELECT seq, 'old', 'old', 'old' FROM seq_2_to_2400_step_2");
+        TCapturedLog log;
+        RunAndCheck(limited, Schema, c, 30);
+        const auto said = std::count_if(log.Lines.begin(), log.Lines.end(), [](const std::string& line) {
+            return line.find("the user may not create temporary tables here") != std::string::npos;
+        });
+        EXPECT_EQ(said, 1);
+    }
+    limited.Disconnect();
+    Connection.ExecSQL("DROP USER '" + user + "'@'%'");
 }
 
 INSTANTIATE_TEST_SUITE_P(
