@@ -130,9 +130,12 @@ void TKeyedBatchExecutor::BeforeWork() {
                 keys.emplace_back(index, std::vector<std::string>{});
             keys.back().second.emplace_back(q.Value(1).Data);
         }
+        bool keyUnique = false;
         for (const auto& [index, keyColumns] : keys) {
-            if (keyColumns.size() == 1 && SameText(keyColumns.front(), updateKey))
+            if (keyColumns.size() == 1 && SameText(keyColumns.front(), updateKey)) {
+                keyUnique = true;
                 continue;
+            }
             // Compared on the columns the run writes (the others keep their values or defaults):
             // a superset of the batches that could depend on order.
             std::string on;
@@ -147,6 +150,20 @@ void TKeyedBatchExecutor::BeforeWork() {
             if (!on.empty())
                 FOrderChecks.push_back("select 1 from " + FStage + " s join " + target + " t on " + on +
                                        " where not (t." + key + " <=> s." + key + ") limit 1");
+        }
+        // An Update by the table's only unique key: the matched rows go in as one INSERT ... ON
+        // DUPLICATE KEY UPDATE, which the server applies faster than UPDATE ... JOIN; every row it
+        // inserts collides with the target row it was joined to, and with no other.
+        if (FUpdate && keyUnique && keys.size() == 1) {
+            std::string assignments;
+            for (const std::string& name : names) {
+                const std::string quoted = helper.QuoteName(name);
+                if (quoted != key)
+                    assignments += (assignments.empty() ? "" : ",") + quoted + "=s." + quoted;
+            }
+            FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
+                                FStage + " s join " + target + match + " order by s." + quotedSeq +
+                                " on duplicate key update " + (assignments.empty() ? key + "=" + key : assignments);
         }
     }
     CreateStage();
