@@ -109,6 +109,7 @@ void TKeyedBatchExecutor::BeforeWork() {
     FUnmatchedSql = "select s." + quotedSeq + " from " + FStage + " s left join " + target + match + " where t." +
                     key + " is null";
     FClearStage = "delete from " + FStage;
+    FDropUnmatched.clear();
 
     // Another unique key whose value one row of the batch gives while the target row of another
     // row of the batch holds it: applied together, the second row could pass where it fails in
@@ -161,9 +162,13 @@ void TKeyedBatchExecutor::BeforeWork() {
                 if (quoted != key)
                     assignments += (assignments.empty() ? "" : ",") + quoted + "=s." + quoted;
             }
+            // The unmatched rows leave the stage first; the matched target rows are locked by the
+            // query that finds them, so none can vanish before the insert.
             FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
-                                FStage + " s join " + target + match + " order by s." + quotedSeq +
-                                " on duplicate key update " + (assignments.empty() ? key + "=" + key : assignments);
+                                FStage + " s order by s." + quotedSeq + " on duplicate key update " +
+                                (assignments.empty() ? key + "=" + key : assignments);
+            FUnmatchedSql += " lock in share mode";
+            FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
         }
     }
     CreateStage();
@@ -324,6 +329,12 @@ bool TKeyedBatchExecutor::ApplyBatch(const std::string& statement, const std::ve
                 return false;
             unmatched.push_back(static_cast<size_t>(seq));
         }
+    }
+    if (!unmatched.empty() && !FDropUnmatched.empty()) {
+        std::string sql = FDropUnmatched;
+        for (size_t i = 0; i < unmatched.size(); ++i) sql += (i ? "," : "") + std::to_string(unmatched[i]);
+        if (connection.ExecSQL(sql + ")") != static_cast<int64_t>(unmatched.size()))
+            return false;
     }
     for (const std::string& sql : FBatchSql) {
         connection.ExecSQL(sql);

@@ -175,6 +175,7 @@ private:
     std::vector<std::string> FOrderChecks;  // queries that find a row a batch must not reorder
     std::string FUnmatchedSql;  // Update: the stage rows no target row matches
     std::string FClearStage;
+    std::string FDropUnmatched;  // Update by the only unique key: removes unmatched rows by number
     std::vector<TColumnLiteral> FCurrent;
     std::string FRowText;
     std::string FStatement;
