@@ -101,7 +101,10 @@ void TKeyedBatchExecutor::BeforeWork() {
     FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
     FTail.clear();
     FBatchSql.clear();
-    FBatchSql.push_back("update " + target + " t join " + FStage + " s on t." + key + "=s." + key + " set " + sets);
+    // The stage leads the join: it holds one batch, the target may hold millions of rows, and a
+    // stage just filled may still look empty to the optimizer.
+    FBatchSql.push_back("update " + FStage + " s straight_join " + target + " t on t." + key + "=s." + key +
+                        " set " + sets);
     if (!FUpdate)
         FBatchSql.push_back("insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
                             FStage + " s left join " + target + match + " where t." + key +
