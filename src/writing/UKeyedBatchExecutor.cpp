@@ -96,8 +96,9 @@ void TKeyedBatchExecutor::BeforeWork() {
     // The stage takes the target's column types and collations, so values are converted and
     // keys compared as the target does; its unique key on the update key makes a batch that
     // holds a key twice fail, to be applied in source order row by row.
-    FSql = "create temporary table " + FStage + " (" + quotedSeq + " bigint not null default 0, unique key (" + key +
-           ")) select " + columns + " from " + target + " where 1=0";
+    FSql = "create temporary table " + FStage + " (" + quotedSeq +
+           " bigint not null default 0, unique key (" + key + ")) select " + columns + " from " + target +
+           " where 1=0";
     FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
     FTail.clear();
     FBatchSql.clear();
@@ -109,8 +110,8 @@ void TKeyedBatchExecutor::BeforeWork() {
         FBatchSql.push_back("insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
                             FStage + " s left join " + target + match + " where t." + key +
                             " is null order by s." + quotedSeq);
-    FUnmatchedSql = "select s." + quotedSeq + " from " + FStage + " s left join " + target + match + " where t." +
-                    key + " is null";
+    FUnmatchedSql = "select s." + quotedSeq + " from " + FStage + " s left join " + target + match +
+                    " where t." + key + " is null";
     FClearStage = "delete from " + FStage;
     FDropUnmatched.clear();
 
@@ -121,11 +122,10 @@ void TKeyedBatchExecutor::BeforeWork() {
     {
         TUniQuery q(&Connection());
         const std::string& schema = FSqlCreator->TableStruct()->SchemaName;
-        q.SetSql(
-            "select index_name, column_name from information_schema.statistics where table_schema = " +
-            (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
-            " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
-            "' and non_unique = 0 order by index_name, seq_in_index");
+        q.SetSql("select index_name, column_name from information_schema.statistics where table_schema = " +
+                 (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
+                 " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
+                 "' and non_unique = 0 order by index_name, seq_in_index");
         q.Open();
         std::vector<std::pair<std::string, std::vector<std::string>>> keys;
         for (; !q.Eof(); q.Next()) {
@@ -144,8 +144,9 @@ void TKeyedBatchExecutor::BeforeWork() {
             // a superset of the batches that could depend on order.
             std::string on;
             for (const std::string& column : keyColumns) {
-                const auto written = std::find_if(names.begin(), names.end(),
-                                                  [&column](const std::string& n) { return SameText(n, column); });
+                const auto written =
+                    std::find_if(names.begin(), names.end(),
+                                 [&column](const std::string& n) { return SameText(n, column); });
                 if (written == names.end())
                     continue;
                 const std::string quoted = helper.QuoteName(*written);
@@ -167,8 +168,9 @@ void TKeyedBatchExecutor::BeforeWork() {
             }
             // The unmatched rows leave the stage first; the matched target rows are locked by the
             // query that finds them, so none can vanish before the insert.
-            FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
-                                FStage + " s order by s." + quotedSeq + " on duplicate key update " +
+            FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns +
+                                " from " + FStage + " s order by s." + quotedSeq +
+                                " on duplicate key update " +
                                 (assignments.empty() ? key + "=" + key : assignments);
             FUnmatchedSql += " lock in share mode";
             FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
@@ -224,7 +226,8 @@ void TKeyedBatchExecutor::Write(int row) {
         Settle(row, TRowResult::rrFailed, PacketMessage(alone));
         return;
     }
-    if (!FRowEnds.empty() && !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size() + FTail.size()))) {
+    if (!FRowEnds.empty() &&
+        !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size() + FTail.size()))) {
         try {
             Flush(false);
         } catch (const ETransactionLost& e) {

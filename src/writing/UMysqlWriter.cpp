@@ -104,15 +104,16 @@ bool TMysqlWriter::CanCreateTemporaryTables() {
     TUniConnection* connection = Query().Connection();
     if (connection == nullptr)
         return false;
-    const std::string probe = FSqlCreator->Helper().GetQualifiedName(FTableStruct->SchemaName, "verrandel_probe");
+    const std::string probe =
+        FSqlCreator->Helper().GetQualifiedName(FTableStruct->SchemaName, "verrandel_probe");
     try {
         connection->ExecSQL("create temporary table " + probe + " (i int)");
         connection->ExecSQL("drop temporary table " + probe);
         return true;
     } catch (const EDatabaseError& e) {
         TLog::Global().Log(llWarn, FTableStruct->LoadType + " of " + FTableStruct->TableName +
-                            ": the user may not create temporary tables here (" + e.what() +
-                            "); rows are written one by one.");
+                                       ": the user may not create temporary tables here (" + e.what() +
+                                       "); rows are written one by one.");
         return false;
     }
 }

@@ -169,11 +169,11 @@ private:
     std::string FTail;     // after its last row ("values_upsert")
     TSqlStatementTemplate FRowTemplate;
     TSqlStatementTemplate FUpdateRow, FInsertRow, FUpsertRow;
-    std::string FStage;         // the temporary table, quoted
+    std::string FStage;  // the temporary table, quoted
     bool FStageCreated = false;
-    std::vector<std::string> FBatchSql;  // "staged_merge": the statements after loading the stage
+    std::vector<std::string> FBatchSql;     // "staged_merge": the statements after loading the stage
     std::vector<std::string> FOrderChecks;  // queries that find a row a batch must not reorder
-    std::string FUnmatchedSql;  // Update: the stage rows no target row matches
+    std::string FUnmatchedSql;              // Update: the stage rows no target row matches
     std::string FClearStage;
     std::string FDropUnmatched;  // Update by the only unique key: removes unmatched rows by number
     std::vector<TColumnLiteral> FCurrent;

@@ -370,7 +370,9 @@ struct TBatchCase {
 
 const std::vector<TBatchCase> kBatchCases = {
     // Row 3 takes u = 'y', which key 2 holds: it fails, the others are applied.
-    {"SecondUniqueKeyTaken", "Upsert", "k INT, u VARCHAR(10), v VARCHAR(20)",
+    {"SecondUniqueKeyTaken",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
      {"(1, 'x', 'one')", "(3, 'y', 'three')", "(4, 'z', 'four')"},
      "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
      {"(1, 'x', 'old')", "(2, 'y', 'old')"},
@@ -379,7 +381,9 @@ const std::vector<TBatchCase> kBatchCases = {
      {},
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
     // Key 2 gives up u = 'y' only after row 3 asked for it: in source order row 3 fails.
-    {"SecondUniqueKeyFreedLater", "Upsert", "k INT, u VARCHAR(10), v VARCHAR(20)",
+    {"SecondUniqueKeyFreedLater",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
      {"(3, 'y', 'three')", "(2, 'w', 'two')", "(4, 'z', 'four')"},
      "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
      {"(1, 'x', 'old')", "(2, 'y', 'old')"},
@@ -389,7 +393,9 @@ const std::vector<TBatchCase> kBatchCases = {
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
     // 'A' matches 'a' under the key's collation; 'c' and the NULL key match nothing; row b's
     // value does not fit.
-    {"UpdateSomeKeysMatchNothing", "Update", "k VARCHAR(5), v VARCHAR(20)",
+    {"UpdateSomeKeysMatchNothing",
+     "Update",
+     "k VARCHAR(5), v VARCHAR(20)",
      {"('A', 'one')", "('c', 'none')", "(NULL, 'null key')", "('b', 'far too long value')"},
      "k VARCHAR(5) COLLATE utf8mb4_general_ci, v VARCHAR(10), UNIQUE KEY (k)",
      {"('a', 'old')", "('b', 'old')", "(NULL, 'old')"},
@@ -398,7 +404,9 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"c\",\"none\"", "\"\",\"null key\""},
      "Rows: 4 handed to the writer = 1 written + 1 failed + 0 skipped + 2 unmatched."},
     // A NULL key matches no row: each such row is a new row.
-    {"UpsertNullKeysByTheOnlyUniqueKey", "Upsert", "k INT, v VARCHAR(20)",
+    {"UpsertNullKeysByTheOnlyUniqueKey",
+     "Upsert",
+     "k INT, v VARCHAR(20)",
      {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
      "k INT, v VARCHAR(10), UNIQUE KEY (k)",
      {"(1, 'old')", "(NULL, 'old')"},
@@ -406,7 +414,9 @@ const std::vector<TBatchCase> kBatchCases = {
      {},
      {},
      "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
-    {"UpsertNullKeysWithoutKeyIndex", "Upsert", "k INT, v VARCHAR(20)",
+    {"UpsertNullKeysWithoutKeyIndex",
+     "Upsert",
+     "k INT, v VARCHAR(20)",
      {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
      "k INT, v VARCHAR(10)",
      {"(1, 'old')", "(NULL, 'old')"},
@@ -416,7 +426,9 @@ const std::vector<TBatchCase> kBatchCases = {
      "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
     // Values the server would alter: a text too long (refused in strict mode) and a decimal it
     // would round (a note).
-    {"ValuesTheServerWouldAlter", "Upsert", "k INT, v VARCHAR(20), d VARCHAR(10)",
+    {"ValuesTheServerWouldAlter",
+     "Upsert",
+     "k INT, v VARCHAR(20), d VARCHAR(10)",
      {"(1, 'ok', '1.5')", "(2, 'far too long', '2.5')", "(3, 'ok', '1.005')", "(4, 'ok', '4')"},
      "k INT PRIMARY KEY, v VARCHAR(5), d DECIMAL(5,2)",
      {"(1, 'old', 0)"},
@@ -449,7 +461,8 @@ TEST_P(BatchOutcomeRunTest, RowsEndWhereTheyEndRowByRow) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(RowDifference(Rows(Dest, table), expected), "") << LogText();
         EXPECT_EQ(FileLines(FindFileText(FHome, LowerCase(table) + "_bad.csv")), c.Bad);
-        const std::vector<std::string> skipped = FileLines(FindFileText(FHome, LowerCase(table) + "_skipped.csv"));
+        const std::vector<std::string> skipped =
+            FileLines(FindFileText(FHome, LowerCase(table) + "_skipped.csv"));
         ASSERT_EQ(skipped.size(), c.Skipped.size()) << LogText();
         for (size_t i = 0; i < skipped.size(); ++i)
             EXPECT_EQ(skipped[i].rfind(c.Skipped[i] + ",", 0), 0u) << skipped[i];

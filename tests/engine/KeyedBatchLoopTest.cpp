@@ -61,10 +61,10 @@ private:
 
 struct TStopCase {
     const char* LoadType;
-    bool UniqueKey;         // A is the target's only unique key (else it has a plain index)
-    int64_t StopAfter;      // the run is stopped after this row (0: not stopped)
+    bool UniqueKey;     // A is the target's only unique key (else it has a plain index)
+    int64_t StopAfter;  // the run is stopped after this row (0: not stopped)
     int ErrorsToAllow;
-    int64_t Handed;         // rows the loop hands to the writer
+    int64_t Handed;  // rows the loop hands to the writer
     const char* Method;
 };
 
@@ -146,21 +146,24 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
         const std::string b(q.Value(1).Data);
         EXPECT_TRUE(actual.emplace(key, b).second) << "key " << key << " twice";
         const std::string rest = std::string(q.Value(2).Data) + "," + std::string(q.Value(3).Data);
-        EXPECT_EQ(rest, b == "old" ? "old,old" : "c" + std::to_string(key) + ",d" + std::to_string(key)) << key;
+        EXPECT_EQ(rest, b == "old" ? "old,old" : "c" + std::to_string(key) + ",d" + std::to_string(key))
+            << key;
     }
     EXPECT_EQ(actual, expected);
 
     const std::vector<std::string> badLines = Lines(bad);
     EXPECT_EQ(static_cast<int64_t>(badLines.size()), failed);
-    for (const std::string& line : badLines) EXPECT_NE(line.find("\"far too long for B\""), std::string::npos) << line;
+    for (const std::string& line : badLines)
+        EXPECT_NE(line.find("\"far too long for B\""), std::string::npos) << line;
     EXPECT_EQ(static_cast<int64_t>(Lines(item.BadFileCreator().SkippedFileName()).size()), unmatched);
 }
 
 class KeyedBatchLoopTest : public MysqlSchemaTest, public ::testing::WithParamInterface<TStopCase> {
 protected:
     void MakeTarget(bool uniqueKey) {
-        Connection.ExecSQL(std::string("CREATE TABLE emp (A INT, B VARCHAR(10), C VARCHAR(10), D VARCHAR(10), ") +
-                           (uniqueKey ? "UNIQUE KEY (A))" : "KEY (A))"));
+        Connection.ExecSQL(
+            std::string("CREATE TABLE emp (A INT, B VARCHAR(10), C VARCHAR(10), D VARCHAR(10), ") +
+            (uniqueKey ? "UNIQUE KEY (A))" : "KEY (A))"));
         Connection.ExecSQL("INSERT INTO emp SELECT seq, 'old', 'old', 'old' FROM seq_2_to_2400_step_2");
     }
 };
