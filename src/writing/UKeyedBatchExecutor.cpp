@@ -153,8 +153,8 @@ void TKeyedBatchExecutor::BeforeWork() {
                 on += (on.empty() ? "t." : " and t.") + quoted + "=s." + quoted;
             }
             if (!on.empty())
-                FOrderChecks.push_back("select 1 from " + FStage + " s join " + target + " t on " + on +
-                                       " where not (t." + key + " <=> s." + key + ") limit 1");
+                FOrderChecks.push_back("select 1 from " + FStage + " s straight_join " + target + " t on " +
+                                       on + " where not (t." + key + " <=> s." + key + ") limit 1");
         }
         // An Update by the table's only unique key: the matched rows go in as one INSERT ... ON
         // DUPLICATE KEY UPDATE, which the server applies faster than UPDATE ... JOIN; every row it
