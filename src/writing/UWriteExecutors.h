@@ -135,7 +135,8 @@ private:
 // only unique key): one multi-row INSERT ... ON DUPLICATE KEY UPDATE. "staged_merge" (Update, and
 // Upsert otherwise): the rows go into a session temporary table with the target's column types,
 // then one UPDATE ... JOIN changes the matched target rows and, for Upsert, one INSERT ... SELECT
-// adds the rows no target row matched. A batch that fails its check, or whose outcome could
+// adds the rows no target row matched (an Update by the table's only unique key applies the
+// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead). A batch that fails its check, or whose outcome could
 // depend on the order of its rows (a key twice, or a value of another unique key that another
 // row of the batch holds in the target), is rolled back and its rows applied one at a time in
 // source order, each in its own transaction: an Update row that matches nothing is unmatched, an
