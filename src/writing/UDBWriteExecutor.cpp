@@ -265,6 +265,10 @@ std::unique_ptr<TDBWriteExecutor> CreateWriteExecutor(const std::string& writeMe
         return std::make_unique<TBatchOperateExecutor>();
     if (writeMethod == "values_array")
         return std::make_unique<TValuesArrayExecutor>();
+    if (writeMethod == "values_upsert")
+        return std::make_unique<TKeyedBatchExecutor>(false);
+    if (writeMethod == "staged_merge")
+        return std::make_unique<TKeyedBatchExecutor>(true);
     if (writeMethod == "simple_upsert")
         return std::make_unique<TSimpleUpsertExecutor>();
     return std::make_unique<TOneByOneExecutor>();

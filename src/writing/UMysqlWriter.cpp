@@ -52,7 +52,9 @@ void TMysqlWriter::InitWriteMethod() {
     }
     FSqlCreator->Prepare();
     const std::string load = LowerCase(FTableStruct->LoadType);
-    if (load == "upsert" && !UpdateKeyIsTheOnlyUniqueKey()) {
+    const bool keyed = load == "update" || load == "upsert";
+    const bool onlyKey = load == "upsert" && UpdateKeyIsTheOnlyUniqueKey();
+    if (load == "upsert" && !onlyKey) {
         // INSERT ... ON DUPLICATE KEY UPDATE finds the existing row by whichever unique key the
         // new row collides with: without a unique index on the update key it inserts a second
         // row, and with another unique key it may change a different row. Each row is updated by
@@ -67,6 +69,16 @@ void TMysqlWriter::InitWriteMethod() {
         WriteMethod = "values_array";
     } else {
         WriteMethod = "one_by_one";
+    }
+    // Update and Upsert go in batches when the table has no binary large object: an Upsert by
+    // the only unique key as one INSERT ... ON DUPLICATE KEY UPDATE per batch, the others through
+    // a temporary table, where the user may create one.
+    if (keyed && !FSqlCreator->HasBinaryLob()) {
+        if (onlyKey) {
+            WriteMethod = "values_upsert";
+        } else if (CanCreateTemporaryTables()) {
+            WriteMethod = "staged_merge";
+        }
     }
     // Database readers give binary columns (ftBytes, ftVarBytes) as hexadecimal text, and time
     // stamps with time zone with their offset, which no MySQL date column takes: without a date
@@ -101,6 +113,24 @@ bool TMysqlWriter::UpdateKeyIsTheOnlyUniqueKey() {
         if (index.Value == "UNIQUE")
             uniqueKeys.push_back(info->IndexColumns.Value(index.Name));
     return uniqueKeys.size() == 1 && SameText(uniqueKeys.front(), FTableStruct->UpdateKey);
+}
+
+bool TMysqlWriter::CanCreateTemporaryTables() {
+    TUniConnection* connection = Query().Connection();
+    if (connection == nullptr)
+        return false;
+    const std::string probe =
+        FSqlCreator->Helper().GetQualifiedName(FTableStruct->SchemaName, "verrandel_probe");
+    try {
+        connection->ExecSQL("create temporary table " + probe + " (i int)");
+        connection->ExecSQL("drop temporary table " + probe);
+        return true;
+    } catch (const EDatabaseError& e) {
+        TLog::Global().Log(llWarn, FTableStruct->LoadType + " of " + FTableStruct->TableName +
+                                       ": the user may not create temporary tables here (" + e.what() +
+                                       "); rows are written one by one.");
+        return false;
+    }
 }
 
 void TMysqlWriter::DoBeforeWork() {

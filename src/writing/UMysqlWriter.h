@@ -1,8 +1,9 @@
 #pragma once
-// The MySQL/MariaDB writer: multi-row inserts for Append and Replace, one row at a time when the
-// table has binary large objects or for Update and Upsert; an Upsert whose key is not the table's
-// only unique key updates by the key and inserts when nothing matched. Registered as
-// "UMysqlWriter.TMysqlWriter".
+// The MySQL/MariaDB writer: multi-row inserts for Append and Replace; Update and Upsert in batches
+// (an Upsert by the table's only unique key as INSERT ... ON DUPLICATE KEY UPDATE, the others
+// through a temporary table); one row at a time when the table has binary large objects or the
+// user may not create temporary tables. An Upsert whose key is not the table's only unique key
+// updates by the key and inserts when nothing matched. Registered as "UMysqlWriter.TMysqlWriter".
 #include <vector>
 
 #include "writing/UUniDBWriter.h"
@@ -32,6 +33,8 @@ private:
     // True when the update key column alone forms the target table's one unique index (or its
     // primary key) and no other unique index exists.
     bool UpdateKeyIsTheOnlyUniqueKey();
+    // Whether this session may create a temporary table in the target's schema (tried once).
+    bool CanCreateTemporaryTables();
 
     bool FSqlModeSet = false;
     std::vector<TFieldType> FSourceTypes;  // by position, as the reader delivers the columns

@@ -163,6 +163,62 @@ private:
     std::vector<int64_t> FRowIds;  // the writer's index of each pending row
 };
 
+// Update and Upsert in batches (MySQL, tables without binary large objects), each batch checked
+// and committed as the Append batches are. "values_upsert" (an Upsert whose key is the table's
+// only unique key): one multi-row INSERT ... ON DUPLICATE KEY UPDATE. "staged_merge" (Update, and
+// Upsert otherwise): the rows go into a session temporary table with the target's column types,
+// then one UPDATE ... JOIN changes the matched target rows and, for Upsert, one INSERT ... SELECT
+// adds the rows no target row matched (an Update by the table's only unique key applies the
+// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead). A batch that fails its check, or whose outcome could
+// depend on the order of its rows (a key twice, or a value of another unique key that another
+// row of the batch holds in the target), is rolled back and its rows applied one at a time in
+// source order, each in its own transaction: an Update row that matches nothing is unmatched, an
+// Upsert row that matches nothing is inserted, a row the server refuses or alters fails. A NULL
+// key matches no row. The temporary table is dropped at the end of the run.
+class TKeyedBatchExecutor : public TDBWriteExecutor {
+public:
+    static constexpr int kBatchSize = 1000;
+    explicit TKeyedBatchExecutor(bool staged) : FStaged(staged) {}
+    ~TKeyedBatchExecutor() override;
+    void BeforeWork() override;
+    void AfterWork() override;
+    void Flush() override;
+    void Write(int row) override;
+    void SetValue(int row, size_t column, std::string_view value) override;
+    void SetNull(int row, size_t column) override;
+
+private:
+    // Sends the pending batch; the last one ends the checked transaction instead of chaining.
+    void Flush(bool last);
+    // Runs the batch's statements; false when the batch must go row by row (nothing settled).
+    bool ApplyBatch(const std::string& statement, const std::vector<int64_t>& batchRows);
+    // One row in its own transaction, with the outcome the row-by-row methods give it.
+    void ApplyRow(int64_t row, const std::vector<TColumnLiteral>& literals);
+    void CreateStage();
+    void DropStage();
+
+    bool FStaged = false;
+    bool FUpdate = false;  // load type Update (else Upsert)
+    std::string FHead;     // the batch statement before its first row
+    std::string FTail;     // after its last row ("values_upsert")
+    TSqlStatementTemplate FRowTemplate;
+    TSqlStatementTemplate FUpdateRow, FInsertRow, FUpsertRow;
+    std::string FStage;  // the temporary table, quoted
+    bool FStageCreated = false;
+    std::vector<std::string> FBatchSql;     // "staged_merge": the statements after loading the stage
+    std::vector<std::string> FOrderChecks;  // queries that find a row a batch must not reorder
+    std::string FUnmatchedSql;              // Update: the stage rows no target row matches
+    std::string FClearStage;
+    std::string FDropUnmatched;  // Update by the only unique key: removes unmatched rows by number
+    std::vector<TColumnLiteral> FCurrent;
+    std::string FRowText;
+    std::string FStatement;
+    std::vector<size_t> FRowEnds;
+    std::vector<int64_t> FBatchRows;
+    std::vector<std::vector<TColumnLiteral>> FBatchLiterals;
+    std::string FSql;  // the stage's definition, then each row statement
+};
+
 // UPDATE by the update key, then INSERT when no row was updated.
 class TSimpleUpsertExecutor : public TDBWriteExecutor {
 public:

@@ -231,8 +231,9 @@ TEST_P(WriteIntegrityRunTest, EveryValueArrivesUnchanged) {
     }
 }
 
-// The configured write method applies to Append and Replace; Update and Upsert always write row
-// by row. An Upsert whose key has no unique index must still match rows by the key.
+// The configured write method applies to Append and Replace; Update and Upsert go in batches of
+// their own (row by row with a binary large object). An Upsert whose key has no unique index
+// must still match rows by the key.
 INSTANTIATE_TEST_SUITE_P(
     MethodsAndLoadTypes, WriteIntegrityRunTest,
     ::testing::Values(TWriteCase{"", "Append"}, TWriteCase{"", "Replace"}, TWriteCase{"", "Update"},
@@ -338,3 +339,136 @@ TEST_P(WriteIntegrityRunTest, EveryRowHasOneOutcome) {
     }
     EXPECT_NE(LogText().find(c->Equation), std::string::npos) << LogText();
 }
+
+namespace {
+
+// The lines of a bad or skipped file after its byte-order mark.
+std::vector<std::string> FileLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+// Update and Upsert batches whose rows interact with the target's keys: source columns (k, v)
+// or (k, u, v), rows in source order; the target's rows afterwards as test::TableRows gives them.
+struct TBatchCase {
+    const char* Name;
+    const char* LoadType;
+    const char* SourceColumns;
+    std::vector<const char*> Source;
+    const char* TargetColumns;
+    std::vector<const char*> TargetBefore;
+    std::vector<std::string> TargetAfter;
+    std::vector<std::string> Bad;      // whole lines
+    std::vector<std::string> Skipped;  // the values that begin each line
+    const char* Equation;
+};
+
+const std::vector<TBatchCase> kBatchCases = {
+    // Row 3 takes u = 'y', which key 2 holds: it fails, the others are applied.
+    {"SecondUniqueKeyTaken",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
+     {"(1, 'x', 'one')", "(3, 'y', 'three')", "(4, 'z', 'four')"},
+     "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
+     {"(1, 'x', 'old')", "(2, 'y', 'old')"},
+     {"'1' | 'x' | 'one'", "'2' | 'y' | 'old'", "'4' | 'z' | 'four'"},
+     {"\"3\",\"y\",\"three\""},
+     {},
+     "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
+    // Key 2 gives up u = 'y' only after row 3 asked for it: in source order row 3 fails.
+    {"SecondUniqueKeyFreedLater",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
+     {"(3, 'y', 'three')", "(2, 'w', 'two')", "(4, 'z', 'four')"},
+     "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
+     {"(1, 'x', 'old')", "(2, 'y', 'old')"},
+     {"'1' | 'x' | 'old'", "'2' | 'w' | 'two'", "'4' | 'z' | 'four'"},
+     {"\"3\",\"y\",\"three\""},
+     {},
+     "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
+    // 'A' matches 'a' under the key's collation; 'c' and the NULL key match nothing; row b's
+    // value does not fit.
+    {"UpdateSomeKeysMatchNothing",
+     "Update",
+     "k VARCHAR(5), v VARCHAR(20)",
+     {"('A', 'one')", "('c', 'none')", "(NULL, 'null key')", "('b', 'far too long value')"},
+     "k VARCHAR(5) COLLATE utf8mb4_general_ci, v VARCHAR(10), UNIQUE KEY (k)",
+     {"('a', 'old')", "('b', 'old')", "(NULL, 'old')"},
+     {"'a' | 'one'", "'b' | 'old'", "NULL | 'old'"},
+     {"\"b\",\"far too long value\""},
+     {"\"c\",\"none\"", "\"\",\"null key\""},
+     "Rows: 4 handed to the writer = 1 written + 1 failed + 0 skipped + 2 unmatched."},
+    // A NULL key matches no row: each such row is a new row.
+    {"UpsertNullKeysByTheOnlyUniqueKey",
+     "Upsert",
+     "k INT, v VARCHAR(20)",
+     {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
+     "k INT, v VARCHAR(10), UNIQUE KEY (k)",
+     {"(1, 'old')", "(NULL, 'old')"},
+     {"'1' | 'one'", "'2' | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
+     {},
+     {},
+     "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
+    {"UpsertNullKeysWithoutKeyIndex",
+     "Upsert",
+     "k INT, v VARCHAR(20)",
+     {"(NULL, 'n1')", "(1, 'one')", "(NULL, 'n2')", "(2, 'two')"},
+     "k INT, v VARCHAR(10)",
+     {"(1, 'old')", "(NULL, 'old')"},
+     {"'1' | 'one'", "'2' | 'two'", "NULL | 'n1'", "NULL | 'n2'", "NULL | 'old'"},
+     {},
+     {},
+     "Rows: 4 handed to the writer = 4 written + 0 failed + 0 skipped + 0 unmatched."},
+    // Values the server would alter: a text too long (refused in strict mode) and a decimal it
+    // would round (a note).
+    {"ValuesTheServerWouldAlter",
+     "Upsert",
+     "k INT, v VARCHAR(20), d VARCHAR(10)",
+     {"(1, 'ok', '1.5')", "(2, 'far too long', '2.5')", "(3, 'ok', '1.005')", "(4, 'ok', '4')"},
+     "k INT PRIMARY KEY, v VARCHAR(5), d DECIMAL(5,2)",
+     {"(1, 'old', 0)"},
+     {"'1' | 'ok' | '1.50'", "'4' | 'ok' | '4.00'"},
+     {"\"2\",\"far too long\",\"2.5\"", "\"3\",\"ok\",\"1.005\""},
+     {},
+     "Rows: 4 handed to the writer = 2 written + 2 failed + 0 skipped + 0 unmatched."},
+};
+
+class BatchOutcomeRunTest : public WriteIntegrityRunTest {};
+
+}  // namespace
+
+// Update and Upsert batches give every row the outcome it has row by row: the target holds
+// exactly the rows counted as written, the bad and skipped files exactly the others.
+TEST_P(BatchOutcomeRunTest, RowsEndWhereTheyEndRowByRow) {
+    for (const TBatchCase& c : kBatchCases) {
+        if (GetParam().LoadType != std::string(c.LoadType))
+            continue;
+        SCOPED_TRACE(c.Name);
+        const std::string table = std::string("t_") + c.Name;
+        const std::string target = "`" + Dest + "`.`" + table + "`";
+        Connection.ExecSQL("CREATE TABLE `" + table + "` (" + c.SourceColumns + ")");
+        for (const char* row : c.Source) Connection.ExecSQL("INSERT INTO `" + table + "` VALUES " + row);
+        Connection.ExecSQL("CREATE TABLE " + target + " (" + c.TargetColumns + ")");
+        for (const char* row : c.TargetBefore) Connection.ExecSQL("INSERT INTO " + target + " VALUES " + row);
+        const test::TRunResult r = Run(table, c.LoadType);
+        EXPECT_EQ(r.Status, c.Bad.empty() ? 0 : 1) << r.Err << LogText();
+        std::vector<std::string> expected = c.TargetAfter;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(RowDifference(Rows(Dest, table), expected), "") << LogText();
+        EXPECT_EQ(FileLines(FindFileText(FHome, LowerCase(table) + "_bad.csv")), c.Bad);
+        const std::vector<std::string> skipped =
+            FileLines(FindFileText(FHome, LowerCase(table) + "_skipped.csv"));
+        ASSERT_EQ(skipped.size(), c.Skipped.size()) << LogText();
+        for (size_t i = 0; i < skipped.size(); ++i)
+            EXPECT_EQ(skipped[i].rfind(c.Skipped[i] + ",", 0), 0u) << skipped[i];
+        EXPECT_NE(LogText().find(c.Equation), std::string::npos) << LogText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateAndUpsert, BatchOutcomeRunTest,
+                         ::testing::Values(TWriteCase{"", "Update"}, TWriteCase{"", "Upsert"}), CaseName);

@@ -309,7 +309,8 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
 TEST_F(MysqlWriterTest, WriteMethodByTableAndLoadType) {
     Connection.ExecSQL("CREATE TABLE b (ID int PRIMARY KEY, DATA blob)");
     CreateIdName("t");
-    // Upsert finds rows by ON DUPLICATE KEY only when the key alone is the one unique key.
+    // Upsert finds rows by ON DUPLICATE KEY only when the key alone is the one unique key; Update
+    // and the other Upserts go through a temporary table; a binary large object goes row by row.
     Connection.ExecSQL("CREATE TABLE n (ID int, NAME varchar(5))");
     Connection.ExecSQL("CREATE TABLE u (ID int PRIMARY KEY, NAME varchar(5) UNIQUE)");
     struct TCase {
@@ -320,10 +321,11 @@ TEST_F(MysqlWriterTest, WriteMethodByTableAndLoadType) {
     };
     const TCase cases[] = {
         {"b", "Append", "", "one_by_one"},       {"t", "Append", "", "values_array"},
-        {"t", "Update", "", "one_by_one"},       {"t", "Upsert", "", "one_by_one"},
+        {"t", "Update", "", "staged_merge"},     {"t", "Upsert", "", "values_upsert"},
         {"t", "Append", "loader", "loader"},     {"t", "Replace", "batch_operate", "batch_operate"},
-        {"b", "Append", "loader", "one_by_one"}, {"t", "Update", "loader", "one_by_one"},
-        {"n", "Upsert", "", "simple_upsert"},    {"u", "Upsert", "", "simple_upsert"},
+        {"b", "Append", "loader", "one_by_one"}, {"t", "Update", "loader", "staged_merge"},
+        {"n", "Upsert", "", "staged_merge"},     {"u", "Upsert", "", "staged_merge"},
+        {"b", "Update", "", "one_by_one"},       {"b", "Upsert", "", "one_by_one"},
     };
     for (const TCase& c : cases) {
         auto ts =

@@ -1,0 +1,400 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ULog.h"
+#include "platform/UStrUtils.h"
+#include "reading/UTableStruct.h"
+#include "writing/UWriteExecutors.h"
+
+namespace verrandel {
+namespace {
+
+// The stage's own column: the row's place in its batch.
+constexpr const char* kSeqColumn = "verrandel_seq";
+constexpr const char* kStageTable = "verrandel_stage";
+
+// The server takes a row alias in INSERT ... ON DUPLICATE KEY UPDATE (MySQL 8.0.19 and later,
+// where VALUES(column) there is deprecated and warns); MariaDB and older MySQL use VALUES().
+bool TakesRowAlias(const std::string& version) {
+    if (version.find("MariaDB") != std::string::npos)
+        return false;
+    int major = 0, minor = 0, patch = 0;
+    if (std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &patch) < 2)
+        return false;
+    return major > 8 || (major == 8 && (minor > 0 || patch >= 19));
+}
+
+}  // namespace
+
+TKeyedBatchExecutor::~TKeyedBatchExecutor() {
+    DropStage();
+}
+
+void TKeyedBatchExecutor::BeforeWork() {
+    FBatchSize = kBatchSize;
+    FSqlCreator->Prepare();
+    ReadSessionLimits();
+    FUpdate = FSqlCreator->StatementKindOfLoadType() == TStatementKind::skUpdate;
+    // The row statements check the key first (an update key that names no column fails here).
+    FUpdateRow = FSqlCreator->BuildTemplate(TStatementKind::skUpdate);
+    FInsertRow = FSqlCreator->BuildTemplate(TStatementKind::skInsert);
+    if (!FStaged)
+        FUpsertRow = FSqlCreator->BuildTemplate(TStatementKind::skUpsert);
+    FRowTemplate = FSqlCreator->ValuesRowTemplate();
+    FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
+    FRowEnds.clear();
+    FBatchRows.clear();
+    FBatchLiterals.clear();
+
+    const TDBHelper& helper = FSqlCreator->Helper();
+    const std::string& updateKey = FSqlCreator->TableStruct()->UpdateKey;
+    std::string key;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
+        names.push_back(FSqlCreator->GetColumnName(i));
+        if (SameText(names.back(), updateKey))
+            key = helper.QuoteName(names.back());
+    }
+    if (!FStaged) {
+        FHead = FSqlCreator->InsertValuesHead();
+        const bool alias = TakesRowAlias(Connection().ServerVersion());
+        std::string assignments;
+        for (const std::string& name : names) {
+            const std::string quoted = helper.QuoteName(name);
+            if (quoted == key)
+                continue;
+            assignments += (assignments.empty() ? "" : ",") + quoted + "=" +
+                           (alias ? "verrandel_new." + quoted : "values(" + quoted + ")");
+        }
+        // With the key as the only column, the key set to itself keeps the existing row.
+        if (assignments.empty())
+            assignments = key + "=" + key;
+        FTail = std::string(alias ? " as verrandel_new" : "") + "\r\non duplicate key update " + assignments;
+        FStatement = FHead;
+        return;
+    }
+
+    const std::string target = FSqlCreator->GetQualifiedTableName();
+    FStage = helper.GetQualifiedName(FSqlCreator->TableStruct()->SchemaName, kStageTable);
+    std::string seq = kSeqColumn;
+    while (std::any_of(names.begin(), names.end(), [&seq](const std::string& n) { return SameText(n, seq); }))
+        seq += "_";
+    const std::string quotedSeq = helper.QuoteName(seq);
+    const std::string columns = helper.JoinQuotedNames(names);
+    std::string stageColumns, sets;
+    for (const std::string& name : names) {
+        const std::string quoted = helper.QuoteName(name);
+        stageColumns += (stageColumns.empty() ? "s." : ",s.") + quoted;
+        if (quoted != key)
+            sets += (sets.empty() ? "t." : ",t.") + quoted + "=s." + quoted;
+    }
+    if (sets.empty())
+        sets = "t." + key + "=t." + key;
+    const std::string match = " t on t." + key + "=s." + key;
+    // The stage takes the target's column types and collations, so values are converted and
+    // keys compared as the target does; its unique key on the update key makes a batch that
+    // holds a key twice fail, to be applied in source order row by row.
+    FSql = "create temporary table " + FStage + " (" + quotedSeq +
+           " bigint not null default 0, unique key (" + key + ")) select " + columns + " from " + target +
+           " where 1=0";
+    FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
+    FTail.clear();
+    FBatchSql.clear();
+    // The stage leads the join: it holds one batch, the target may hold millions of rows, and a
+    // stage just filled may still look empty to the optimizer.
+    FBatchSql.push_back("update " + FStage + " s straight_join " + target + " t on t." + key + "=s." + key +
+                        " set " + sets);
+    if (!FUpdate)
+        FBatchSql.push_back("insert into " + target + " (" + columns + ") select " + stageColumns + " from " +
+                            FStage + " s left join " + target + match + " where t." + key +
+                            " is null order by s." + quotedSeq);
+    FUnmatchedSql = "select s." + quotedSeq + " from " + FStage + " s left join " + target + match +
+                    " where t." + key + " is null";
+    FClearStage = "delete from " + FStage;
+    FDropUnmatched.clear();
+
+    // Another unique key whose value one row of the batch gives while the target row of another
+    // row of the batch holds it: applied together, the second row could pass where it fails in
+    // source order. Such a batch goes row by row.
+    FOrderChecks.clear();
+    {
+        TUniQuery q(&Connection());
+        const std::string& schema = FSqlCreator->TableStruct()->SchemaName;
+        q.SetSql("select index_name, column_name from information_schema.statistics where table_schema = " +
+                 (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
+                 " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
+                 "' and non_unique = 0 order by index_name, seq_in_index");
+        q.Open();
+        std::vector<std::pair<std::string, std::vector<std::string>>> keys;
+        for (; !q.Eof(); q.Next()) {
+            const std::string index(q.Value(0).Data);
+            if (keys.empty() || keys.back().first != index)
+                keys.emplace_back(index, std::vector<std::string>{});
+            keys.back().second.emplace_back(q.Value(1).Data);
+        }
+        bool keyUnique = false;
+        for (const auto& [index, keyColumns] : keys) {
+            if (keyColumns.size() == 1 && SameText(keyColumns.front(), updateKey)) {
+                keyUnique = true;
+                continue;
+            }
+            // Compared on the columns the run writes (the others keep their values or defaults):
+            // a superset of the batches that could depend on order.
+            std::string on;
+            for (const std::string& column : keyColumns) {
+                const auto written =
+                    std::find_if(names.begin(), names.end(),
+                                 [&column](const std::string& n) { return SameText(n, column); });
+                if (written == names.end())
+                    continue;
+                const std::string quoted = helper.QuoteName(*written);
+                on += (on.empty() ? "t." : " and t.") + quoted + "=s." + quoted;
+            }
+            if (!on.empty())
+                FOrderChecks.push_back("select 1 from " + FStage + " s straight_join " + target + " t on " +
+                                       on + " where not (t." + key + " <=> s." + key + ") limit 1");
+        }
+        // An Update by the table's only unique key: the matched rows go in as one INSERT ... ON
+        // DUPLICATE KEY UPDATE, which the server applies faster than UPDATE ... JOIN; every row it
+        // inserts collides with the target row it was joined to, and with no other.
+        if (FUpdate && keyUnique && keys.size() == 1) {
+            std::string assignments;
+            for (const std::string& name : names) {
+                const std::string quoted = helper.QuoteName(name);
+                if (quoted != key)
+                    assignments += (assignments.empty() ? "" : ",") + quoted + "=s." + quoted;
+            }
+            // The unmatched rows leave the stage first; the matched target rows are locked by the
+            // query that finds them, so none can vanish before the insert.
+            FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns +
+                                " from " + FStage + " s order by s." + quotedSeq +
+                                " on duplicate key update " +
+                                (assignments.empty() ? key + "=" + key : assignments);
+            FUnmatchedSql += " lock in share mode";
+            FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
+        }
+    }
+    CreateStage();
+    FStatement = FHead;
+}
+
+void TKeyedBatchExecutor::CreateStage() {
+    TUniConnection& connection = Connection();
+    try {
+        connection.ExecSQL("drop temporary table if exists " + FStage);
+        connection.ExecSQL(FSql);
+        FStageCreated = true;
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, FSql, false);
+        throw EDatabaseError(FSql + "\r\n" + e.what());
+    }
+}
+
+void TKeyedBatchExecutor::DropStage() {
+    if (!FStageCreated)
+        return;
+    FStageCreated = false;
+    try {
+        if (Connection().Connected())
+            Connection().ExecSQL("drop temporary table if exists " + FStage);
+    } catch (const std::exception& e) {
+        // a lost session has dropped its temporary tables
+        TLog::Global().Debug(std::string("Dropping the stage table: ") + e.what());
+    }
+}
+
+void TKeyedBatchExecutor::SetValue(int, size_t column, std::string_view value) {
+    FSqlCreator->ReplaceParamByValue(FCurrent, column, value);
+}
+
+void TKeyedBatchExecutor::SetNull(int, size_t column) {
+    TSqlCreator::NullLiteralTo(FCurrent.at(column));
+}
+
+void TKeyedBatchExecutor::Write(int row) {
+    FRowText.clear();
+    FRowText += "\r\n";
+    FRowTemplate.RenderTo(FCurrent, FRowText);
+    if (FStaged)  // the row template begins " (": the stage's row number goes first
+        FRowText.insert(4, std::to_string(FRowEnds.size()) + ",");
+    std::vector<TColumnLiteral> literals = std::move(FCurrent);
+    FCurrent.assign(literals.size(), TColumnLiteral{"null", false});
+    const int64_t alone = static_cast<int64_t>(FHead.size() + FRowText.size() + FTail.size());
+    if (!Fits(alone)) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(alone));
+        return;
+    }
+    if (!FRowEnds.empty() &&
+        !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size() + FTail.size()))) {
+        try {
+            Flush(false);
+        } catch (const ETransactionLost& e) {
+            Settle(row, TRowResult::rrFailed, e.what());
+            throw;
+        }
+        if (FStaged) {  // renumbered as the first row of the next batch
+            FRowText.clear();
+            FRowText += "\r\n";
+            FRowTemplate.RenderTo(literals, FRowText);
+            FRowText.insert(4, "0,");
+        }
+    }
+    if (!FRowEnds.empty())
+        FStatement += ',';
+    FStatement += FRowText;
+    FRowEnds.push_back(FStatement.size());
+    FBatchRows.push_back(row);
+    FBatchLiterals.push_back(std::move(literals));
+    Hold(row);
+    if (FRowEnds.size() >= static_cast<size_t>(kBatchSize))
+        Flush(false);
+}
+
+void TKeyedBatchExecutor::AfterWork() {
+    try {
+        Flush(true);
+    } catch (...) {
+        DropStage();
+        throw;
+    }
+    DropStage();
+}
+
+void TKeyedBatchExecutor::Flush() {
+    Flush(true);
+}
+
+void TKeyedBatchExecutor::Flush(bool last) {
+    TUniConnection& connection = Connection();
+    if (FRowEnds.empty()) {
+        if (connection.InTransaction())
+            CommitBatch(true);
+        return;
+    }
+    // The batch leaves the members first, so an error below never sends its rows twice.
+    std::string statement = std::move(FStatement);
+    const std::vector<int64_t> batchRows = std::move(FBatchRows);
+    const std::vector<std::vector<TColumnLiteral>> literals = std::move(FBatchLiterals);
+    FStatement = FHead;
+    FRowEnds.clear();
+    FBatchRows.clear();
+    FBatchLiterals.clear();
+    statement += FTail;
+    if (!connection.InTransaction())
+        OpenBatchTransaction();
+    try {
+        if (ApplyBatch(statement, batchRows)) {
+            CommitBatch(last);
+            return;
+        }
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, "", false);
+        TLog::Global().Debug(std::string("Batch applied row by row: ") + e.what());
+    }
+    RollbackBatch();
+    if (FStaged) {
+        // Rolled back with the batch when the stage is transactional; emptied here either way.
+        try {
+            connection.ExecSQL(FClearStage);
+        } catch (const EDatabaseError& e) {
+            AbortOnFatal(e, FClearStage, false);
+            Abort(FClearStage + "\r\n" + e.what());
+        }
+    }
+    for (size_t r = 0; r < batchRows.size(); ++r) ApplyRow(batchRows[r], literals[r]);
+}
+
+bool TKeyedBatchExecutor::ApplyBatch(const std::string& statement, const std::vector<int64_t>& batchRows) {
+    const size_t rows = batchRows.size();
+    TUniConnection& connection = Connection();
+    const int64_t affected = connection.ExecSQL(statement);
+    if (ReadWarningCount(connection) != 0)
+        return false;
+    // On duplicate key update counts 1 for an inserted row and 1 or 2 for an updated one.
+    if (!FStaged)
+        return affected >= static_cast<int64_t>(rows);
+    if (affected != static_cast<int64_t>(rows))
+        return false;
+    for (const std::string& check : FOrderChecks) {
+        TUniQuery q(&connection);
+        q.SetSql(check);
+        q.Open();
+        if (!q.Eof())
+            return false;
+    }
+    std::vector<size_t> unmatched;
+    if (FUpdate) {
+        TUniQuery q(&connection);
+        q.SetSql(FUnmatchedSql);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            long long seq = -1;
+            if (!TryStrToInt64(q.Value(0).Data, seq) || seq < 0 || static_cast<size_t>(seq) >= rows)
+                return false;
+            unmatched.push_back(static_cast<size_t>(seq));
+        }
+    }
+    if (!unmatched.empty() && !FDropUnmatched.empty()) {
+        std::string sql = FDropUnmatched;
+        for (size_t i = 0; i < unmatched.size(); ++i) sql += (i ? "," : "") + std::to_string(unmatched[i]);
+        if (connection.ExecSQL(sql + ")") != static_cast<int64_t>(unmatched.size()))
+            return false;
+    }
+    for (const std::string& sql : FBatchSql) {
+        connection.ExecSQL(sql);
+        if (ReadWarningCount(connection) != 0)
+            return false;
+    }
+    connection.ExecSQL(FClearStage);
+    for (const size_t seq : unmatched) Hold(batchRows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
+    return true;
+}
+
+void TKeyedBatchExecutor::ApplyRow(int64_t row, const std::vector<TColumnLiteral>& literals) {
+    TUniConnection& connection = Connection();
+    const TSqlStatementTemplate& first = FStaged ? FUpdateRow : FUpsertRow;
+    FSql.clear();
+    first.RenderTo(literals, FSql);
+    if (!Fits(static_cast<int64_t>(FSql.size()))) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(static_cast<int64_t>(FSql.size())));
+        return;
+    }
+    OpenBatchTransaction();
+    TRowResult result = TRowResult::rrWritten;
+    int64_t warnings = 0;
+    try {
+        const int64_t affected = connection.ExecSQL(FSql);
+        warnings = ReadWarningCount(connection);
+        if (FStaged && affected == 0 && warnings == 0) {
+            if (FUpdate) {
+                result = TRowResult::rrUnmatched;
+            } else {
+                // Nothing has the key (a NULL key matches nothing): the row is new.
+                FSql.clear();
+                FInsertRow.RenderTo(literals, FSql);
+                if (!Fits(static_cast<int64_t>(FSql.size()))) {
+                    RollbackBatch();
+                    Settle(row, TRowResult::rrFailed, PacketMessage(static_cast<int64_t>(FSql.size())));
+                    return;
+                }
+                connection.ExecSQL(FSql);
+                warnings = ReadWarningCount(connection);
+            }
+        }
+    } catch (const EDatabaseError& e) {
+        Settle(row, TRowResult::rrFailed, FSql + "\r\n" + e.what());
+        AbortOnFatal(e, "", false);
+        RollbackBatch();
+        return;
+    }
+    if (warnings != 0) {
+        RollbackBatch();
+        Settle(row, TRowResult::rrFailed, FSql + "\r\n" + WarningText(warnings));
+        return;
+    }
+    CommitRow(row, result, result == TRowResult::rrUnmatched ? kUnmatchedReason : "");
+}
+
+}  // namespace verrandel
