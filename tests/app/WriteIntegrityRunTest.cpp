@@ -460,7 +460,13 @@ TEST_P(BatchOutcomeRunTest, RowsEndWhereTheyEndRowByRow) {
         std::vector<std::string> expected = c.TargetAfter;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(RowDifference(Rows(Dest, table), expected), "") << LogText();
-        EXPECT_EQ(FileLines(FindFileText(FHome, LowerCase(table) + "_bad.csv")), c.Bad);
+        // A row whose value is refused before its batch is sent reaches the bad file before the
+        // batch's rows the server refused, so the lines are compared without their order.
+        std::vector<std::string> bad = FileLines(FindFileText(FHome, LowerCase(table) + "_bad.csv"));
+        std::vector<std::string> expectedBad = c.Bad;
+        std::sort(bad.begin(), bad.end());
+        std::sort(expectedBad.begin(), expectedBad.end());
+        EXPECT_EQ(bad, expectedBad);
         const std::vector<std::string> skipped =
             FileLines(FindFileText(FHome, LowerCase(table) + "_skipped.csv"));
         ASSERT_EQ(skipped.size(), c.Skipped.size()) << LogText();
