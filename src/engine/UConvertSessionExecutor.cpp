@@ -138,6 +138,9 @@ void TConvertSessionExecutor::ConvertItems() {
                 TLog::Global().Debug("MaybeExceptReason: " + reason +
                                      " , DataIndex: " + std::to_string(FConverter.DataIndex()) + ". ");
                 HandleItemException(e, "GridDataConverter.Execute");
+                // Rows committed before the failure stay in the target and count in the total.
+                FItemRecords = FConverter.Status().ConvertedRecords();
+                FTotalConvertRecords += FItemRecords;
                 FFailedItems.push_back(name);
                 continue;
             }

@@ -318,5 +318,6 @@ TEST_F(OracleFidelityRunTest, StopSignalBreaksTheOracleCallTheRunWaitsFor) {
     EXPECT_EQ(test::QueryText(Connection, "SELECT COUNT(*) FROM slow_copy WHERE id BETWEEN 1 AND 500"),
               inTarget);
     EXPECT_THAT(log, HasSubstr("Rows: " + inTarget + " handed to the writer = " + inTarget + " written"));
+    EXPECT_THAT(log, HasSubstr("Total Convert Records: " + inTarget + "\r\n"));
     EXPECT_NE(inTarget, "0");
 }
