@@ -203,9 +203,10 @@ TEST(ExecutorWalk, ClassificationOfItems) {
          {"DB: ora, Table: SCOTT.A"},
          2},
         {"struct only adds nothing and succeeds", {{"A", 7}, {"B", 5, "", false}}, 7, {}, 2},
+        // The four rows written before the break stay in the target and count in the total.
         {"a loop that breaks off fails the item",
          {{"A", 10, "", true, 0, 0, 4}, {"B", 2}},
-         2,
+         6,
          {"DB: ora, Table: SCOTT.A"},
          2},
         {"stop during the second of five",
