@@ -18,12 +18,6 @@
 namespace verrandel::ui {
 namespace {
 
-template <class T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QTableView* SetGrid(QWidget* parent, const char* name) {
     auto* grid = Named(new QTableView(parent), name);
     grid->setAlternatingRowColors(true);

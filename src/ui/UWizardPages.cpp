@@ -24,12 +24,6 @@
 namespace verrandel::ui {
 namespace {
 
-template <class T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* Label(QWidget* parent, const char* name, const QString& text) {
     return Named(new QLabel(text, parent), name);
 }

@@ -10,6 +10,13 @@ class QsciScintilla;
 
 namespace verrandel::ui {
 
+// Gives a page's control the object name its UI package binds it by.
+template <class T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // Source table: schema, "Show Views", table and a preview of at most 10 rows.
 class TOpenTableDlg : public TWizardDlg {
     Q_OBJECT
