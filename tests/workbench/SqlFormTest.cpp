@@ -144,7 +144,9 @@ TEST_F(SqlFormTest, StopExecuteCancelsTheStatementOnTheServerWhileTheWindowStays
 }
 
 TEST_F(SqlFormTest, ALargeScriptReportsItsProgressWhileTheWindowRepaints) {
-    // A 5 MB file of a thousand statements of two rows each: progress shows at 1,000 rows.
+    // A 5 MB file of a thousand statements of two rows each: progress shows at 1,000 rows. A one-second
+    // pause half way keeps the run long enough to see the event loop turn while it lasts, however fast
+    // the server takes the inserts.
     const std::filesystem::path file = ScratchDir("sqlform") / "big.sql";
     {
         std::ofstream out(file);
@@ -152,17 +154,23 @@ TEST_F(SqlFormTest, ALargeScriptReportsItsProgressWhileTheWindowRepaints) {
         for (int i = 0; i < 1000; ++i) {
             out << "insert into t values (" << 10000 + i << ", left('" << filler << "', 20)), (" << 20000 + i
                 << ", 'y');\n";
+            if (i == 500) {
+                out << "do sleep(1);\n";
+            }
         }
     }
     Form->LoadSqlFile(QString::fromStdString(file.string()));
+    // Every text the information pane shows, in order: a queued progress update and the end of the run can
+    // arrive in one turn of the event loop, so a timer sampling the pane could miss the progress text.
     std::vector<QString> seen;
-    int repaints = 0;
+    auto* information = Control<QPlainTextEdit>(Form.get(), "memInformation");
+    QObject::connect(information, &QPlainTextEdit::textChanged,
+                     [&]() { seen.push_back(information->toPlainText()); });
+    int turnsWhileRunning = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&]() {
-        ++repaints;
-        const QString info = Form->InformationText();
-        if (seen.empty() || seen.back() != info) {
-            seen.push_back(info);
+        if (Form->IsRunning()) {
+            ++turnsWhileRunning;
         }
     });
     watcher.start(5);
@@ -170,7 +178,7 @@ TEST_F(SqlFormTest, ALargeScriptReportsItsProgressWhileTheWindowRepaints) {
     ASSERT_TRUE(WaitUntil([&]() { return !Form->IsRunning(); }, 120000));
     EXPECT_EQ(Text("select count(*) from t"), "2003");
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), QString("Executing... 1000 Affected")) != seen.end());
-    EXPECT_GT(repaints, 5);
+    EXPECT_GT(turnsWhileRunning, 5);
     EXPECT_TRUE(Form->InformationText().startsWith("2000 Affected")) << Form->InformationText().toStdString();
 }
 
