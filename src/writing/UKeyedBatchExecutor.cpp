@@ -29,6 +29,10 @@ bool TakesRowAlias(const std::string& version) {
 }  // namespace
 
 TKeyedBatchExecutor::~TKeyedBatchExecutor() {
+    // A batch still in flight finishes before the connection may be used again; its rows are
+    // then without an outcome, which the engine reports as failed.
+    if (FSending.valid())
+        FSending.wait();
     DropStage();
 }
 
@@ -44,9 +48,7 @@ void TKeyedBatchExecutor::BeforeWork() {
         FUpsertRow = FSqlCreator->BuildTemplate(TStatementKind::skUpsert);
     FRowTemplate = FSqlCreator->ValuesRowTemplate();
     FCurrent.assign(FSqlCreator->ColumnCount(), TColumnLiteral{"null", false});
-    FRowEnds.clear();
-    FBatchRows.clear();
-    FBatchLiterals.clear();
+    FBuilding = TBatch{};
 
     const TDBHelper& helper = FSqlCreator->Helper();
     const std::string& updateKey = FSqlCreator->TableStruct()->UpdateKey;
@@ -72,7 +74,7 @@ void TKeyedBatchExecutor::BeforeWork() {
         if (assignments.empty())
             assignments = key + "=" + key;
         FTail = std::string(alias ? " as verrandel_new" : "") + "\r\non duplicate key update " + assignments;
-        FStatement = FHead;
+        FBuilding.Statement = FHead;
         return;
     }
 
@@ -159,7 +161,7 @@ void TKeyedBatchExecutor::BeforeWork() {
         // An Update by the table's only unique key: the matched rows go in as one INSERT ... ON
         // DUPLICATE KEY UPDATE, which the server applies faster than UPDATE ... JOIN; every row it
         // inserts collides with the target row it was joined to, and with no other.
-        if (FUpdate && keyUnique && keys.size() == 1) {
+        if (FUpdate && keyUnique && keys.size() == 1 && !MissesRequiredColumn(names)) {
             std::string assignments;
             for (const std::string& name : names) {
                 const std::string quoted = helper.QuoteName(name);
@@ -177,14 +179,59 @@ void TKeyedBatchExecutor::BeforeWork() {
         }
     }
     CreateStage();
-    FStatement = FHead;
+    FBuilding.Statement = FHead;
+}
+
+bool TKeyedBatchExecutor::MissesRequiredColumn(const std::vector<std::string>& names) {
+    // Such a column makes every INSERT fail, also one that would only update: UPDATE ... JOIN
+    // leaves it alone.
+    const TDBHelper& helper = FSqlCreator->Helper();
+    const std::string& schema = FSqlCreator->TableStruct()->SchemaName;
+    TUniQuery q(&Connection());
+    q.SetSql("select column_name from information_schema.columns where table_schema = " +
+             (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
+             " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
+             "' and is_nullable = 'NO' and column_default is null and extra not like '%auto_increment%'"
+             " and extra not like '%generated%' and extra not in ('VIRTUAL', 'PERSISTENT', 'STORED')");
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const std::string column(q.Value(0).Data);
+        if (std::none_of(names.begin(), names.end(), [&column](const std::string& n) { return SameText(n, column); }))
+            return true;
+    }
+    return false;
 }
 
 void TKeyedBatchExecutor::CreateStage() {
     TUniConnection& connection = Connection();
+    // A MyISAM stage is filled, read and emptied in a fraction of the time a transactional one
+    // takes. It is not rolled back with a batch, so a batch that fails empties it itself. Where
+    // statements are logged as statements, a transaction mixing it with the target would warn,
+    // and a server may refuse the engine or its key length: the default engine is used then.
+    bool statementLog = true;
+    try {
+        TUniQuery q(&connection);
+        q.SetSql("select @@log_bin, @@binlog_format");
+        q.Open();
+        statementLog = !q.Eof() && q.Value(0).Data != "0" && SameText(q.Value(1).Data, "STATEMENT");
+    } catch (const EDatabaseError& e) {
+        AbortOnFatal(e, "", false);
+    }
+    const size_t select = FSql.rfind(") select ");
+    std::string sql = FSql;
+    if (!statementLog && select != std::string::npos)
+        sql.insert(select + 1, " engine=MyISAM");
     try {
         connection.ExecSQL("drop temporary table if exists " + FStage);
-        connection.ExecSQL(FSql);
+        try {
+            connection.ExecSQL(sql);
+        } catch (const EDatabaseError& e) {
+            if (sql == FSql)
+                throw;
+            AbortOnFatal(e, sql, false);
+            TLog::Global().Debug(std::string("The stage takes the default engine: ") + e.what());
+            connection.ExecSQL(FSql);
+        }
         FStageCreated = true;
     } catch (const EDatabaseError& e) {
         AbortOnFatal(e, FSql, false);
@@ -218,7 +265,7 @@ void TKeyedBatchExecutor::Write(int row) {
     FRowText += "\r\n";
     FRowTemplate.RenderTo(FCurrent, FRowText);
     if (FStaged)  // the row template begins " (": the stage's row number goes first
-        FRowText.insert(4, std::to_string(FRowEnds.size()) + ",");
+        FRowText.insert(4, std::to_string(FBuilding.Rows.size()) + ",");
     std::vector<TColumnLiteral> literals = std::move(FCurrent);
     FCurrent.assign(literals.size(), TColumnLiteral{"null", false});
     const int64_t alone = static_cast<int64_t>(FHead.size() + FRowText.size() + FTail.size());
@@ -226,10 +273,10 @@ void TKeyedBatchExecutor::Write(int row) {
         Settle(row, TRowResult::rrFailed, PacketMessage(alone));
         return;
     }
-    if (!FRowEnds.empty() &&
-        !Fits(static_cast<int64_t>(FStatement.size() + 1 + FRowText.size() + FTail.size()))) {
+    if (!FBuilding.Rows.empty() &&
+        !Fits(static_cast<int64_t>(FBuilding.Statement.size() + 1 + FRowText.size() + FTail.size()))) {
         try {
-            Flush(false);
+            Send(false);
         } catch (const ETransactionLost& e) {
             Settle(row, TRowResult::rrFailed, e.what());
             throw;
@@ -241,20 +288,18 @@ void TKeyedBatchExecutor::Write(int row) {
             FRowText.insert(4, "0,");
         }
     }
-    if (!FRowEnds.empty())
-        FStatement += ',';
-    FStatement += FRowText;
-    FRowEnds.push_back(FStatement.size());
-    FBatchRows.push_back(row);
-    FBatchLiterals.push_back(std::move(literals));
-    Hold(row);
-    if (FRowEnds.size() >= static_cast<size_t>(kBatchSize))
-        Flush(false);
+    if (!FBuilding.Rows.empty())
+        FBuilding.Statement += ',';
+    FBuilding.Statement += FRowText;
+    FBuilding.Rows.push_back(row);
+    FBuilding.Literals.push_back(std::move(literals));
+    if (FBuilding.Rows.size() >= static_cast<size_t>(kBatchSize))
+        Send(false);
 }
 
 void TKeyedBatchExecutor::AfterWork() {
     try {
-        Flush(true);
+        Send(true);
     } catch (...) {
         DropStage();
         throw;
@@ -263,53 +308,115 @@ void TKeyedBatchExecutor::AfterWork() {
 }
 
 void TKeyedBatchExecutor::Flush() {
-    Flush(true);
+    Send(true);
 }
 
-void TKeyedBatchExecutor::Flush(bool last) {
-    TUniConnection& connection = Connection();
-    if (FRowEnds.empty()) {
-        if (connection.InTransaction())
+void TKeyedBatchExecutor::FailBuilding(const std::string& reason) {
+    for (int64_t row : FBuilding.Rows) Settle(row, TRowResult::rrFailed, reason);
+    FBuilding = TBatch{};
+    FBuilding.Statement = FHead;
+}
+
+void TKeyedBatchExecutor::Send(bool last) {
+    try {
+        Collect();
+    } catch (const ETransactionLost& e) {
+        FailBuilding(e.what());
+        throw;
+    }
+    if (FBuilding.Rows.empty()) {
+        if (last && Connection().InTransaction())
             CommitBatch(true);
         return;
     }
-    // The batch leaves the members first, so an error below never sends its rows twice.
-    std::string statement = std::move(FStatement);
-    const std::vector<int64_t> batchRows = std::move(FBatchRows);
-    const std::vector<std::vector<TColumnLiteral>> literals = std::move(FBatchLiterals);
-    FStatement = FHead;
-    FRowEnds.clear();
-    FBatchRows.clear();
-    FBatchLiterals.clear();
-    statement += FTail;
-    if (!connection.InTransaction())
-        OpenBatchTransaction();
+    // The batch leaves the builder first, so an error below never sends its rows twice.
+    FInFlight = std::move(FBuilding);
+    FBuilding = TBatch{};
+    FBuilding.Statement.reserve(FInFlight.Statement.capacity());
+    FBuilding.Statement = FHead;
+    FBuilding.Rows.reserve(kBatchSize);
+    FBuilding.Literals.reserve(kBatchSize);
+    FInFlight.Statement += FTail;
+    for (int64_t row : FInFlight.Rows) Hold(row);
+    FSending = std::async(std::launch::async, &TKeyedBatchExecutor::SendChecked, this, std::ref(Connection()),
+                          std::cref(FInFlight), last);
+    if (last)
+        Collect();
+}
+
+void TKeyedBatchExecutor::Collect() {
+    if (!FSending.valid())
+        return;
+    const TSent sent = FSending.get();
+    const TBatch batch = std::move(FInFlight);
+    FInFlight = TBatch{};
+    SettleBatch(batch, sent);
+}
+
+TKeyedBatchExecutor::TSent TKeyedBatchExecutor::SendChecked(TUniConnection& connection, const TBatch& batch,
+                                                             bool last) const {
+    TSent sent;
     try {
-        if (ApplyBatch(statement, batchRows)) {
-            CommitBatch(last);
-            return;
+        if (!connection.InTransaction())
+            connection.StartTransaction();
+        if (!ApplyBatch(connection, batch, sent.Unmatched))
+            return sent;
+    } catch (...) {
+        sent.Error = std::current_exception();
+        return sent;
+    }
+    try {
+        if (last) {
+            connection.Commit();
+        } else {
+            connection.ExecSQL("COMMIT AND CHAIN");
         }
-    } catch (const EDatabaseError& e) {
-        AbortOnFatal(e, "", false);
-        TLog::Global().Debug(std::string("Batch applied row by row: ") + e.what());
+        sent.Committed = true;
+    } catch (...) {
+        sent.Error = std::current_exception();
+        sent.DuringCommit = true;
+    }
+    return sent;
+}
+
+void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
+    if (sent.Committed) {
+        for (const size_t seq : sent.Unmatched) Hold(batch.Rows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
+        ConfirmHeld();
+        return;
+    }
+    if (sent.Error) {
+        try {
+            std::rethrow_exception(sent.Error);
+        } catch (const EDatabaseError& e) {
+            if (sent.DuringCommit) {
+                AbortOnFatal(e, "COMMIT", true);
+                // A commit the server refused leaves nothing of the batch.
+                Abort(std::string("COMMIT\r\n") + e.what() + "\r\nThe rows of this batch are not committed.");
+            }
+            AbortOnFatal(e, "", false);
+            TLog::Global().Debug(std::string("Batch applied row by row: ") + e.what());
+        } catch (const std::exception& e) {
+            Abort(e.what());
+        }
     }
     RollbackBatch();
     if (FStaged) {
         // Rolled back with the batch when the stage is transactional; emptied here either way.
         try {
-            connection.ExecSQL(FClearStage);
+            Connection().ExecSQL(FClearStage);
         } catch (const EDatabaseError& e) {
             AbortOnFatal(e, FClearStage, false);
             Abort(FClearStage + "\r\n" + e.what());
         }
     }
-    for (size_t r = 0; r < batchRows.size(); ++r) ApplyRow(batchRows[r], literals[r]);
+    for (size_t r = 0; r < batch.Rows.size(); ++r) ApplyRow(batch.Rows[r], batch.Literals[r]);
 }
 
-bool TKeyedBatchExecutor::ApplyBatch(const std::string& statement, const std::vector<int64_t>& batchRows) {
-    const size_t rows = batchRows.size();
-    TUniConnection& connection = Connection();
-    const int64_t affected = connection.ExecSQL(statement);
+bool TKeyedBatchExecutor::ApplyBatch(TUniConnection& connection, const TBatch& batch,
+                                     std::vector<size_t>& unmatched) const {
+    const size_t rows = batch.Rows.size();
+    const int64_t affected = connection.ExecSQL(batch.Statement);
     if (ReadWarningCount(connection) != 0)
         return false;
     // On duplicate key update counts 1 for an inserted row and 1 or 2 for an updated one.
@@ -324,7 +431,6 @@ bool TKeyedBatchExecutor::ApplyBatch(const std::string& statement, const std::ve
         if (!q.Eof())
             return false;
     }
-    std::vector<size_t> unmatched;
     if (FUpdate) {
         TUniQuery q(&connection);
         q.SetSql(FUnmatchedSql);
@@ -348,7 +454,6 @@ bool TKeyedBatchExecutor::ApplyBatch(const std::string& statement, const std::ve
             return false;
     }
     connection.ExecSQL(FClearStage);
-    for (const size_t seq : unmatched) Hold(batchRows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
     return true;
 }
 

@@ -169,12 +169,17 @@ private:
 // Upsert otherwise): the rows go into a session temporary table with the target's column types,
 // then one UPDATE ... JOIN changes the matched target rows and, for Upsert, one INSERT ... SELECT
 // adds the rows no target row matched (an Update by the table's only unique key applies the
-// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead). A batch that fails its check, or whose outcome could
-// depend on the order of its rows (a key twice, or a value of another unique key that another
-// row of the batch holds in the target), is rolled back and its rows applied one at a time in
-// source order, each in its own transaction: an Update row that matches nothing is unmatched, an
-// Upsert row that matches nothing is inserted, a row the server refuses or alters fails. A NULL
-// key matches no row. The temporary table is dropped at the end of the run.
+// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead, unless the target has a
+// NOT NULL column without default that the run does not write). A batch that fails its check, or
+// whose outcome could depend on the order of its rows (a key twice, or a value of another unique
+// key that another row of the batch holds in the target), is rolled back and its rows applied one
+// at a time in source order, each in its own transaction: an Update row that matches nothing is
+// unmatched, an Upsert row that matches nothing is inserted, a row the server refuses or alters
+// fails. A NULL key matches no row. The temporary table is dropped at the end of the run.
+//
+// A batch is applied and committed on a thread of its own while the next batch is built: the
+// connection is used by that thread alone until the batch is collected (at the next batch, at
+// Flush, at AfterWork and in the destructor), and every outcome is settled on the caller's thread.
 class TKeyedBatchExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 1000;
@@ -188,12 +193,35 @@ public:
     void SetNull(int row, size_t column) override;
 
 private:
-    // Sends the pending batch; the last one ends the checked transaction instead of chaining.
-    void Flush(bool last);
+    struct TBatch {
+        std::string Statement;  // the head and the rendered rows (the tail is added when sent)
+        std::vector<int64_t> Rows;
+        std::vector<std::vector<TColumnLiteral>> Literals;  // each row's values, for a retry
+    };
+    // What became of a batch applied on the sending thread.
+    struct TSent {
+        bool Committed = false;
+        bool DuringCommit = false;  // Error was raised by the commit
+        std::exception_ptr Error;
+        std::vector<size_t> Unmatched;  // Update: the places of the rows no target row matched
+    };
+
+    // Sends the batch being built (after collecting the one before it); the last one ends the
+    // checked transaction instead of chaining and is collected at once.
+    void Send(bool last);
+    // Waits for the batch in flight and settles its rows (row by row when it failed its check).
+    void Collect();
+    void SettleBatch(const TBatch& batch, const TSent& sent);
+    // The rows being built fail with the error that ended the item.
+    void FailBuilding(const std::string& reason);
+    // Runs on the sending thread: touches only the connection and what BeforeWork prepared.
+    TSent SendChecked(TUniConnection& connection, const TBatch& batch, bool last) const;
     // Runs the batch's statements; false when the batch must go row by row (nothing settled).
-    bool ApplyBatch(const std::string& statement, const std::vector<int64_t>& batchRows);
+    bool ApplyBatch(TUniConnection& connection, const TBatch& batch, std::vector<size_t>& unmatched) const;
     // One row in its own transaction, with the outcome the row-by-row methods give it.
     void ApplyRow(int64_t row, const std::vector<TColumnLiteral>& literals);
+    // Whether the target has a NOT NULL column without default that the run does not write.
+    bool MissesRequiredColumn(const std::vector<std::string>& names);
     void CreateStage();
     void DropStage();
 
@@ -212,10 +240,9 @@ private:
     std::string FDropUnmatched;  // Update by the only unique key: removes unmatched rows by number
     std::vector<TColumnLiteral> FCurrent;
     std::string FRowText;
-    std::string FStatement;
-    std::vector<size_t> FRowEnds;
-    std::vector<int64_t> FBatchRows;
-    std::vector<std::vector<TColumnLiteral>> FBatchLiterals;
+    TBatch FBuilding;  // the batch the rows go into
+    TBatch FInFlight;  // the batch being applied
+    std::future<TSent> FSending;
     std::string FSql;  // the stage's definition, then each row statement
 };
 

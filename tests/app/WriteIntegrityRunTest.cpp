@@ -403,6 +403,18 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"b\",\"far too long value\""},
      {"\"c\",\"none\"", "\"\",\"null key\""},
      "Rows: 4 handed to the writer = 1 written + 1 failed + 0 skipped + 2 unmatched."},
+    // The target's r is NOT NULL without default and not written, which refuses any INSERT (also
+    // one that would only update): the batch goes in by UPDATE ... JOIN.
+    {"UpdateTargetWithRequiredColumnNotWritten",
+     "Update",
+     "k INT, v VARCHAR(20)",
+     {"(4, 'four')", "(3, 'none')", "(1, 'one')"},
+     "k INT PRIMARY KEY, v VARCHAR(10), r INT NOT NULL",
+     {"(1, 'old', 10)", "(2, 'old', 20)", "(4, 'old', 40)"},
+     {"'1' | 'one' | '10'", "'2' | 'old' | '20'", "'4' | 'four' | '40'"},
+     {},
+     {"\"3\",\"none\""},
+     "Rows: 3 handed to the writer = 2 written + 0 failed + 0 skipped + 1 unmatched."},
     // A NULL key matches no row: each such row is a new row.
     {"UpsertNullKeysByTheOnlyUniqueKey",
      "Upsert",

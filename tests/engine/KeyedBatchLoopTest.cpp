@@ -22,9 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int64_t kRows = 2500;
-// Every 400th row (8, 408, ...) has a B too long for the target; its key is in the target.
-bool TooLong(int64_t row) {
-    return row % 400 == 8;
+// Every 400th row (8, 408, ...) from row `from` on has a B too long for the target; its key is in
+// the target.
+bool TooLong(int64_t row, int64_t from) {
+    return row >= from && row % 400 == 8;
 }
 
 // Rows A = r, B = "b<r>" (or a text too long), C = "c<r>", D = "d<r>".
@@ -32,11 +33,12 @@ class TKeyedReader : public TScriptReader {
 public:
     using TScriptReader::TScriptReader;
     std::string GetValue(int index) override {
-        if (index == 1 && TooLong(GetRecordIndex()))
+        if (index == 1 && TooLong(GetRecordIndex(), TooLongFrom))
             return "far too long for B";
         return TScriptReader::GetValue(index);
     }
     std::string FilteredValue(int index) override { return GetValue(index); }
+    int64_t TooLongFrom = 1;
 };
 
 class TWriterItem : public IConvertLoopItem {
@@ -66,6 +68,7 @@ struct TStopCase {
     int ErrorsToAllow;
     int64_t Handed;  // rows the loop hands to the writer
     const char* Method;
+    int64_t TooLongFrom = 1;
 };
 
 void PrintTo(const TStopCase& c, std::ostream* os) {
@@ -92,6 +95,7 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
                  int64_t rows = kRows) {
     const std::string bad = (ScratchDir(UniqueName("keyed loop")) / "emp_bad.csv").string();
     TKeyedReader reader(rows, rows, bad);
+    reader.TooLongFrom = c.TooLongFrom;
     auto ts = MakeTableStruct("Mysql", schema, "emp",
                               {{"A", "int(11)", TFieldType::ftInteger, ""},
                                {"B", "varchar(10)", TFieldType::ftString, ""},
@@ -122,7 +126,7 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
         const bool inTarget = row % 2 == 0 && row <= 2400;
         if (!inTarget && !upsert) {
             ++unmatched;
-        } else if (TooLong(row)) {
+        } else if (TooLong(row, c.TooLongFrom)) {
             ++failed;
         } else {
             ++written;
@@ -208,15 +212,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TStopCase{"Upsert", true, 1500, 0, 1500, "values_upsert"},
                       TStopCase{"Upsert", false, 1500, 0, 1500, "staged_merge"},
                       // Rows 8, 408 and 808 fail in the first batch: the allowance of 2 is passed
-                      // once that batch's rows have their outcomes, and the rest is not attempted.
-                      TStopCase{"Upsert", true, 0, 2, 1000, "values_upsert"},
-                      TStopCase{"Update", false, 0, 2, 1000, "staged_merge"},
-                      TStopCase{"Update", true, 0, 0, kRows, "staged_merge"}),
+                      // once that batch's rows have their outcomes, which is when the second batch
+                      // is handed over (the first is applied while the second is built), and the
+                      // rest is not attempted.
+                      TStopCase{"Upsert", true, 0, 2, 2000, "values_upsert"},
+                      TStopCase{"Update", false, 0, 2, 2000, "staged_merge"},
+                      TStopCase{"Update", true, 0, 0, kRows, "staged_merge"},
+                      // Only the second batch fails its check, while the third is built; the
+                      // third is then applied through an emptied stage.
+                      TStopCase{"Update", true, 0, 0, kRows, "staged_merge", 1001},
+                      TStopCase{"Upsert", false, 0, 0, kRows, "staged_merge", 1001},
+                      TStopCase{"Upsert", true, 0, 0, kRows, "values_upsert", 1001},
+                      // Stopped while the second batch is applied and the third is built.
+                      TStopCase{"Update", true, 2300, 0, 2300, "staged_merge", 1001}),
     [](const ::testing::TestParamInfo<TStopCase>& info) {
         const TStopCase& c = info.param;
         return std::string(c.LoadType) + (c.UniqueKey ? "UniqueKey" : "NoKeyIndex") +
                (c.StopAfter ? "StopAfter" + std::to_string(c.StopAfter) : "") +
-               (c.ErrorsToAllow ? "Allow" + std::to_string(c.ErrorsToAllow) : "");
+               (c.ErrorsToAllow ? "Allow" + std::to_string(c.ErrorsToAllow) : "") +
+               (c.TooLongFrom > 1 ? "FailingFrom" + std::to_string(c.TooLongFrom) : "");
     });
 
 }  // namespace
