@@ -98,7 +98,7 @@ void TKeyedBatchExecutor::BeforeWork() {
     // The stage takes the target's column types and collations, so values are converted and
     // keys compared as the target does; its unique key on the update key makes a batch that
     // holds a key twice fail, to be applied in source order row by row.
-    FSql = "create temporary table " + FStage + " (" + quotedSeq +
+    FStageSql = "create temporary table " + FStage + " (" + quotedSeq +
            " bigint not null default 0, unique key (" + key + ")) select " + columns + " from " + target +
            " where 1=0";
     FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
@@ -217,25 +217,27 @@ void TKeyedBatchExecutor::CreateStage() {
     } catch (const EDatabaseError& e) {
         AbortOnFatal(e, "", false);
     }
-    const size_t select = FSql.rfind(") select ");
-    std::string sql = FSql;
-    if (!statementLog && select != std::string::npos)
+    const size_t select = FStageSql.rfind(") select ");
+    std::string sql = FStageSql;
+    if (!statementLog && !FStageDefaultEngine && select != std::string::npos)
         sql.insert(select + 1, " engine=MyISAM");
+    FStageMyisam = sql != FStageSql;
     try {
         connection.ExecSQL("drop temporary table if exists " + FStage);
         try {
             connection.ExecSQL(sql);
         } catch (const EDatabaseError& e) {
-            if (sql == FSql)
+            if (!FStageMyisam)
                 throw;
             AbortOnFatal(e, sql, false);
             TLog::Global().Debug(std::string("The stage takes the default engine: ") + e.what());
-            connection.ExecSQL(FSql);
+            FStageMyisam = false;
+            connection.ExecSQL(FStageSql);
         }
         FStageCreated = true;
     } catch (const EDatabaseError& e) {
-        AbortOnFatal(e, FSql, false);
-        throw EDatabaseError(FSql + "\r\n" + e.what());
+        AbortOnFatal(e, FStageSql, false);
+        throw EDatabaseError(FStageSql + "\r\n" + e.what());
     }
 }
 
@@ -385,6 +387,7 @@ void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
         ConfirmHeld();
         return;
     }
+    bool stageRefused = false;
     if (sent.Error) {
         try {
             std::rethrow_exception(sent.Error);
@@ -396,12 +399,25 @@ void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
             }
             AbortOnFatal(e, "", false);
             TLog::Global().Debug(std::string("Batch applied row by row: ") + e.what());
+            // ER_GTID_UNSAFE_NON_TRANSACTIONAL_TABLE: this server keeps a non-transactional table
+            // out of a transaction; the next batches go through a stage of the default engine.
+            stageRefused = e.Code == 1785 && FStageMyisam;
         } catch (const std::exception& e) {
             Abort(e.what());
         }
     }
     RollbackBatch();
-    if (FStaged) {
+    if (stageRefused) {
+        FStageDefaultEngine = true;
+        try {
+            DropStage();
+            CreateStage();
+        } catch (const ETransactionLost&) {
+            throw;
+        } catch (const EDatabaseError& e) {
+            Abort(e.what());
+        }
+    } else if (FStaged) {
         // Rolled back with the batch when the stage is transactional; emptied here either way.
         try {
             Connection().ExecSQL(FClearStage);

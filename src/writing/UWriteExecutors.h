@@ -233,6 +233,8 @@ private:
     TSqlStatementTemplate FUpdateRow, FInsertRow, FUpsertRow;
     std::string FStage;  // the temporary table, quoted
     bool FStageCreated = false;
+    bool FStageMyisam = false;         // the stage is a MyISAM table
+    bool FStageDefaultEngine = false;  // the server refused a MyISAM stage during the run
     std::vector<std::string> FBatchSql;     // "staged_merge": the statements after loading the stage
     std::vector<std::string> FOrderChecks;  // queries that find a row a batch must not reorder
     std::string FUnmatchedSql;              // Update: the stage rows no target row matches
@@ -243,7 +245,8 @@ private:
     TBatch FBuilding;  // the batch the rows go into
     TBatch FInFlight;  // the batch being applied
     std::future<TSent> FSending;
-    std::string FSql;  // the stage's definition, then each row statement
+    std::string FStageSql;  // the stage's definition
+    std::string FSql;       // each row statement
 };
 
 // UPDATE by the update key, then INSERT when no row was updated.
