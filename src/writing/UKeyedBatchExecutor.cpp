@@ -137,14 +137,17 @@ void TKeyedBatchExecutor::BeforeWork() {
             keys.back().second.emplace_back(q.Value(1).Data);
         }
         bool keyUnique = false;
+        bool everyKeyWritten = true;  // every other unique key has a column the run writes
+        std::vector<std::string> repeatChecks;
         for (const auto& [index, keyColumns] : keys) {
             if (keyColumns.size() == 1 && SameText(keyColumns.front(), updateKey)) {
                 keyUnique = true;
                 continue;
             }
             // Compared on the columns the run writes (the others keep their values or defaults):
-            // a superset of the batches that could depend on order.
-            std::string on;
+            // a superset of the batches that could depend on order. A row with a NULL update key
+            // is new, so it differs from every target row.
+            std::string on, group, notNull;
             for (const std::string& column : keyColumns) {
                 const auto written =
                     std::find_if(names.begin(), names.end(),
@@ -153,29 +156,43 @@ void TKeyedBatchExecutor::BeforeWork() {
                     continue;
                 const std::string quoted = helper.QuoteName(*written);
                 on += (on.empty() ? "t." : " and t.") + quoted + "=s." + quoted;
+                group += (group.empty() ? "" : ",") + quoted;
+                notNull += (notNull.empty() ? "" : " and ") + quoted + " is not null";
             }
-            if (!on.empty())
-                FOrderChecks.push_back("select 1 from " + FStage + " s straight_join " + target + " t on " +
-                                       on + " where not (t." + key + " <=> s." + key + ") limit 1");
+            if (on.empty()) {
+                everyKeyWritten = false;
+                continue;
+            }
+            FOrderChecks.push_back("select 1 from " + FStage + " s straight_join " + target + " t on " + on +
+                                   " where not coalesce(t." + key + "=s." + key + ", false) limit 1");
+            repeatChecks.push_back("select 1 from " + FStage + " where " + notNull + " group by " + group +
+                                   " having count(*) > 1 limit 1");
         }
-        // An Update by the table's only unique key: the matched rows go in as one INSERT ... ON
-        // DUPLICATE KEY UPDATE, which the server applies faster than UPDATE ... JOIN; every row it
-        // inserts collides with the target row it was joined to, and with no other.
-        if (FUpdate && keyUnique && keys.size() == 1 && !MissesRequiredColumn(names)) {
+        // The matched rows go in as one INSERT ... ON DUPLICATE KEY UPDATE, which the server
+        // applies faster than UPDATE ... JOIN, where every row it inserts can collide only with
+        // the target row of its own key: an Update by the table's only unique key, or an Upsert by
+        // a unique key whose other unique keys the order checks cover, no two rows of the batch
+        // sharing their values. A NOT NULL column without default that the run does not write
+        // makes every INSERT fail: UPDATE ... JOIN then.
+        const bool onlyKey = keyUnique && keys.size() == 1;
+        if (keyUnique && (FUpdate ? onlyKey : everyKeyWritten) && !MissesRequiredColumn(names)) {
             std::string assignments;
             for (const std::string& name : names) {
                 const std::string quoted = helper.QuoteName(name);
                 if (quoted != key)
                     assignments += (assignments.empty() ? "" : ",") + quoted + "=s." + quoted;
             }
-            // The unmatched rows leave the stage first; the matched target rows are locked by the
-            // query that finds them, so none can vanish before the insert.
-            FBatchSql.front() = "insert into " + target + " (" + columns + ") select " + stageColumns +
-                                " from " + FStage + " s order by s." + quotedSeq +
-                                " on duplicate key update " +
-                                (assignments.empty() ? key + "=" + key : assignments);
-            FUnmatchedSql += " lock in share mode";
-            FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
+            FBatchSql.assign(1, "insert into " + target + " (" + columns + ") select " + stageColumns +
+                                    " from " + FStage + " s order by s." + quotedSeq +
+                                    " on duplicate key update " +
+                                    (assignments.empty() ? key + "=" + key : assignments));
+            if (FUpdate) {
+                // The unmatched rows leave the stage first; the matched target rows are locked by
+                // the query that finds them, so none can vanish before the insert.
+                FUnmatchedSql += " lock in share mode";
+                FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
+            }
+            FOrderChecks.insert(FOrderChecks.end(), repeatChecks.begin(), repeatChecks.end());
         }
     }
     CreateStage();

@@ -166,16 +166,19 @@ private:
 // Update and Upsert in batches (MySQL, tables without binary large objects), each batch checked
 // and committed as the Append batches are. "values_upsert" (an Upsert whose key is the table's
 // only unique key): one multi-row INSERT ... ON DUPLICATE KEY UPDATE. "staged_merge" (Update, and
-// Upsert otherwise): the rows go into a session temporary table with the target's column types,
-// then one UPDATE ... JOIN changes the matched target rows and, for Upsert, one INSERT ... SELECT
-// adds the rows no target row matched (an Update by the table's only unique key applies the
-// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead, unless the target has a
-// NOT NULL column without default that the run does not write). A batch that fails its check, or
-// whose outcome could depend on the order of its rows (a key twice, or a value of another unique
-// key that another row of the batch holds in the target), is rolled back and its rows applied one
-// at a time in source order, each in its own transaction: an Update row that matches nothing is
-// unmatched, an Upsert row that matches nothing is inserted, a row the server refuses or alters
-// fails. A NULL key matches no row. The temporary table is dropped at the end of the run.
+// Upsert otherwise): the rows go into a session temporary table with the target's column types
+// (MyISAM where the server allows; emptied after every batch), then one UPDATE ... JOIN changes
+// the matched target rows and, for Upsert, one INSERT ... SELECT adds the rows no target row
+// matched. Where the update key has a unique index and no row of a batch can collide with a
+// target row other than its own key's (an Update by the table's only unique key; an Upsert whose
+// other unique keys each have a column the run writes), one INSERT ... SELECT ... ON DUPLICATE
+// KEY UPDATE applies the batch instead, unless the target has a NOT NULL column without default
+// that the run does not write. A batch that fails its check, or whose outcome could depend on the
+// order of its rows (a key twice, a value of another unique key that another row of the batch
+// holds in the target, or that two rows of the batch give), is rolled back and its rows applied
+// one at a time in source order, each in its own transaction: an Update row that matches nothing
+// is unmatched, an Upsert row that matches nothing is inserted, a row the server refuses or
+// alters fails. A NULL key matches no row. The temporary table is dropped at the end of the run.
 //
 // A batch is applied and committed on a thread of its own while the next batch is built: the
 // connection is used by that thread alone until the batch is collected (at the next batch, at

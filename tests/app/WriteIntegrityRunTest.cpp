@@ -391,6 +391,28 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"3\",\"y\",\"three\""},
      {},
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
+    // Rows 3 and 4 give the same u: in source order row 4 fails.
+    {"SecondUniqueKeyGivenTwice",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
+     {"(3, 'y', 'three')", "(4, 'y', 'four')", "(1, 'x', 'one')"},
+     "k INT PRIMARY KEY, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
+     {"(1, 'x', 'old')"},
+     {"'1' | 'x' | 'one'", "'3' | 'y' | 'three'"},
+     {"\"4\",\"y\",\"four\""},
+     {},
+     "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
+    // A new row has no key to be found by: it must not take over the row holding its u.
+    {"NullKeyGivesATakenSecondKey",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
+     {"(NULL, 'a', 'new')", "(1, 'b', 'one')"},
+     "k INT UNIQUE, u VARCHAR(10) UNIQUE, v VARCHAR(10)",
+     {"(NULL, 'a', 'old')", "(1, 'b', 'old')"},
+     {"NULL | 'a' | 'old'", "'1' | 'b' | 'one'"},
+     {"\"\",\"a\",\"new\""},
+     {},
+     "Rows: 2 handed to the writer = 1 written + 1 failed + 0 skipped + 0 unmatched."},
     // 'A' matches 'a' under the key's collation; 'c' and the NULL key match nothing; row b's
     // value does not fit.
     {"UpdateSomeKeysMatchNothing",
@@ -403,18 +425,6 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"b\",\"far too long value\""},
      {"\"c\",\"none\"", "\"\",\"null key\""},
      "Rows: 4 handed to the writer = 1 written + 1 failed + 0 skipped + 2 unmatched."},
-    // The target's r is NOT NULL without default and not written, which refuses any INSERT (also
-    // one that would only update): the batch goes in by UPDATE ... JOIN.
-    {"UpdateTargetWithRequiredColumnNotWritten",
-     "Update",
-     "k INT, v VARCHAR(20)",
-     {"(4, 'four')", "(3, 'none')", "(1, 'one')"},
-     "k INT PRIMARY KEY, v VARCHAR(10), r INT NOT NULL",
-     {"(1, 'old', 10)", "(2, 'old', 20)", "(4, 'old', 40)"},
-     {"'1' | 'one' | '10'", "'2' | 'old' | '20'", "'4' | 'four' | '40'"},
-     {},
-     {"\"3\",\"none\""},
-     "Rows: 3 handed to the writer = 2 written + 0 failed + 0 skipped + 1 unmatched."},
     // A NULL key matches no row: each such row is a new row.
     {"UpsertNullKeysByTheOnlyUniqueKey",
      "Upsert",

@@ -39,6 +39,8 @@ public:
     }
     std::string FilteredValue(int index) override { return GetValue(index); }
     int64_t TooLongFrom = 1;
+    // A column the run does not write, added to the target (E = A in the rows it holds).
+    const char* ExtraColumn = "";
 };
 
 class TWriterItem : public IConvertLoopItem {
@@ -69,6 +71,8 @@ struct TStopCase {
     int64_t Handed;  // rows the loop hands to the writer
     const char* Method;
     int64_t TooLongFrom = 1;
+    // A column the run does not write, added to the target (E = A in the rows it holds).
+    const char* ExtraColumn = "";
 };
 
 void PrintTo(const TStopCase& c, std::ostream* os) {
@@ -119,6 +123,10 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
     // What each handed row must have become: an Update row without a target row is unmatched
     // (its value is never stored, so it cannot fail).
     const bool upsert = std::string(c.LoadType) == "Upsert";
+    // A unique column the run does not write takes its default in every new row: only the first
+    // new row can be inserted.
+    const bool newRowsCollide = std::string(c.ExtraColumn).find("UNIQUE") != std::string::npos;
+    int64_t newRows = 0, collided = 0;
     std::map<int64_t, std::string> expected;
     for (int64_t key = 2; key <= 2400; key += 2) expected[key] = "old";
     int64_t written = 0, failed = 0, unmatched = 0;
@@ -127,6 +135,9 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
         if (!inTarget && !upsert) {
             ++unmatched;
         } else if (TooLong(row, c.TooLongFrom)) {
+            ++failed;
+        } else if (!inTarget && newRowsCollide && newRows++ > 0) {
+            ++collided;
             ++failed;
         } else {
             ++written;
@@ -157,23 +168,27 @@ void RunAndCheck(TUniConnection& connection, const std::string& schema, const TS
 
     const std::vector<std::string> badLines = Lines(bad);
     EXPECT_EQ(static_cast<int64_t>(badLines.size()), failed);
-    for (const std::string& line : badLines)
-        EXPECT_NE(line.find("\"far too long for B\""), std::string::npos) << line;
+    EXPECT_EQ(std::count_if(badLines.begin(), badLines.end(),
+                            [](const std::string& line) {
+                                return line.find("\"far too long for B\"") == std::string::npos;
+                            }),
+              collided);
     EXPECT_EQ(static_cast<int64_t>(Lines(item.BadFileCreator().SkippedFileName()).size()), unmatched);
 }
 
 class KeyedBatchLoopTest : public MysqlSchemaTest, public ::testing::WithParamInterface<TStopCase> {
 protected:
-    void MakeTarget(bool uniqueKey) {
+    void MakeTarget(bool uniqueKey, const std::string& extraColumn = "") {
         Connection.ExecSQL(
             std::string("CREATE TABLE emp (A INT, B VARCHAR(10), C VARCHAR(10), D VARCHAR(10), ") +
-            (uniqueKey ? "UNIQUE KEY (A))" : "KEY (A))"));
-        Connection.ExecSQL("INSERT INTO emp SELECT seq, 'old', 'old', 'old' FROM seq_2_to_2400_step_2");
+            (extraColumn.empty() ? "" : extraColumn + ", ") + (uniqueKey ? "UNIQUE KEY (A))" : "KEY (A))"));
+        Connection.ExecSQL(std::string("INSERT INTO emp SELECT seq, 'old', 'old', 'old'") +
+                           (extraColumn.empty() ? "" : ", seq") + " FROM seq_2_to_2400_step_2");
     }
 };
 
 TEST_P(KeyedBatchLoopTest, TargetHoldsExactlyTheRowsCountedAsWritten) {
-    MakeTarget(GetParam().UniqueKey);
+    MakeTarget(GetParam().UniqueKey, GetParam().ExtraColumn);
     RunAndCheck(Connection, Schema, GetParam());
 }
 
@@ -224,13 +239,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TStopCase{"Upsert", false, 0, 0, kRows, "staged_merge", 1001},
                       TStopCase{"Upsert", true, 0, 0, kRows, "values_upsert", 1001},
                       // Stopped while the second batch is applied and the third is built.
-                      TStopCase{"Update", true, 2300, 0, 2300, "staged_merge", 1001}),
+                      TStopCase{"Update", true, 2300, 0, 2300, "staged_merge", 1001},
+                      // A NOT NULL column without default that the run does not write: every
+                      // INSERT fails, the batches go in by UPDATE ... JOIN.
+                      TStopCase{"Update", true, 0, 0, kRows, "staged_merge", kRows + 1, "E INT NOT NULL"},
+                      // A unique key the run does not write: the new rows collide on its default,
+                      // which the rows' own keys cannot show.
+                      TStopCase{"Upsert", true, 0, 0, kRows, "staged_merge", kRows + 1,
+                                "E INT NOT NULL DEFAULT 0 UNIQUE"}),
     [](const ::testing::TestParamInfo<TStopCase>& info) {
         const TStopCase& c = info.param;
         return std::string(c.LoadType) + (c.UniqueKey ? "UniqueKey" : "NoKeyIndex") +
                (c.StopAfter ? "StopAfter" + std::to_string(c.StopAfter) : "") +
                (c.ErrorsToAllow ? "Allow" + std::to_string(c.ErrorsToAllow) : "") +
-               (c.TooLongFrom > 1 ? "FailingFrom" + std::to_string(c.TooLongFrom) : "");
+               (c.TooLongFrom > kRows  ? "NoneTooLong"
+                : c.TooLongFrom > 1    ? "FailingFrom" + std::to_string(c.TooLongFrom)
+                                       : "") +
+               (*c.ExtraColumn ? (std::string(c.ExtraColumn).find("UNIQUE") != std::string::npos
+                                      ? "UnwrittenUniqueColumn"
+                                      : "UnwrittenRequiredColumn")
+                               : "");
     });
 
 }  // namespace
