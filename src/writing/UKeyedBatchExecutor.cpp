@@ -99,8 +99,8 @@ void TKeyedBatchExecutor::BeforeWork() {
     // keys compared as the target does; its unique key on the update key makes a batch that
     // holds a key twice fail, to be applied in source order row by row.
     FStageSql = "create temporary table " + FStage + " (" + quotedSeq +
-           " bigint not null default 0, unique key (" + key + ")) select " + columns + " from " + target +
-           " where 1=0";
+                " bigint not null default 0, unique key (" + key + ")) select " + columns + " from " +
+                target + " where 1=0";
     FHead = "insert into " + FStage + " (" + quotedSeq + "," + columns + ") values";
     FTail.clear();
     FBatchSql.clear();
@@ -116,6 +116,8 @@ void TKeyedBatchExecutor::BeforeWork() {
                     " where t." + key + " is null";
     FClearStage = "delete from " + FStage;
     FDropUnmatched.clear();
+    FStageKeys.clear();
+    FOneByOne = false;
 
     // Another unique key whose value one row of the batch gives while the target row of another
     // row of the batch holds it: applied together, the second row could pass where it fails in
@@ -124,30 +126,38 @@ void TKeyedBatchExecutor::BeforeWork() {
     {
         TUniQuery q(&Connection());
         const std::string& schema = FSqlCreator->TableStruct()->SchemaName;
-        q.SetSql("select index_name, column_name from information_schema.statistics where table_schema = " +
-                 (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
-                 " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
-                 "' and non_unique = 0 order by index_name, seq_in_index");
+        q.SetSql(
+            "select index_name, column_name, sub_part from information_schema.statistics where table_schema "
+            "= " +
+            (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
+            " and table_name = '" + helper.EscapeString(FSqlCreator->TableStruct()->TableName) +
+            "' and non_unique = 0 order by index_name, seq_in_index");
         q.Open();
         std::vector<std::pair<std::string, std::vector<std::string>>> keys;
+        std::vector<bool> prefixed;  // a key that compares only the first characters of a column
         for (; !q.Eof(); q.Next()) {
             const std::string index(q.Value(0).Data);
-            if (keys.empty() || keys.back().first != index)
+            if (keys.empty() || keys.back().first != index) {
                 keys.emplace_back(index, std::vector<std::string>{});
+                prefixed.push_back(false);
+            }
             keys.back().second.emplace_back(q.Value(1).Data);
+            if (!q.Value(2).IsNull)
+                prefixed.back() = true;
         }
         bool keyUnique = false;
         bool everyKeyWritten = true;  // every other unique key has a column the run writes
-        std::vector<std::string> repeatChecks;
-        for (const auto& [index, keyColumns] : keys) {
+        std::string stageKeys;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const std::vector<std::string>& keyColumns = keys[k].second;
             if (keyColumns.size() == 1 && SameText(keyColumns.front(), updateKey)) {
-                keyUnique = true;
+                keyUnique = keyUnique || !prefixed[k];
                 continue;
             }
             // Compared on the columns the run writes (the others keep their values or defaults):
             // a superset of the batches that could depend on order. A row with a NULL update key
             // is new, so it differs from every target row.
-            std::string on, group, notNull;
+            std::string on, group;
             for (const std::string& column : keyColumns) {
                 const auto written =
                     std::find_if(names.begin(), names.end(),
@@ -157,23 +167,34 @@ void TKeyedBatchExecutor::BeforeWork() {
                 const std::string quoted = helper.QuoteName(*written);
                 on += (on.empty() ? "t." : " and t.") + quoted + "=s." + quoted;
                 group += (group.empty() ? "" : ",") + quoted;
-                notNull += (notNull.empty() ? "" : " and ") + quoted + " is not null";
             }
             if (on.empty()) {
                 everyKeyWritten = false;
                 continue;
             }
+            if (prefixed[k]) {
+                // Values equal in their first characters collide there, which a join on whole
+                // values cannot find without reading the whole target.
+                TLog::Global().Info(
+                    FSqlCreator->TableStruct()->LoadType + " of " + FSqlCreator->TableStruct()->TableName +
+                    ": the unique key " + keys[k].first +
+                    " compares the first characters of a column; rows are written one by one.");
+                FOneByOne = true;
+                everyKeyWritten = false;
+                continue;
+            }
             FOrderChecks.push_back("select 1 from " + FStage + " s straight_join " + target + " t on " + on +
                                    " where not coalesce(t." + key + "=s." + key + ", false) limit 1");
-            repeatChecks.push_back("select 1 from " + FStage + " where " + notNull + " group by " + group +
-                                   " having count(*) > 1 limit 1");
+            stageKeys += ", unique key (" + group + ")";
         }
         // The matched rows go in as one INSERT ... ON DUPLICATE KEY UPDATE, which the server
         // applies faster than UPDATE ... JOIN, where every row it inserts can collide only with
         // the target row of its own key: an Update by the table's only unique key, or an Upsert by
         // a unique key whose other unique keys the order checks cover, no two rows of the batch
-        // sharing their values. A NOT NULL column without default that the run does not write
-        // makes every INSERT fail: UPDATE ... JOIN then.
+        // sharing their values (the stage's own unique keys refuse such a batch, which then goes
+        // row by row; a stage the server cannot give these keys applies it by UPDATE ... JOIN
+        // instead). Keys on the first characters of a column are not covered. A NOT NULL column without
+        // default that the run does not write makes every INSERT fail: UPDATE ... JOIN then.
         const bool onlyKey = keyUnique && keys.size() == 1;
         if (keyUnique && (FUpdate ? onlyKey : everyKeyWritten) && !MissesRequiredColumn(names)) {
             std::string assignments;
@@ -182,6 +203,7 @@ void TKeyedBatchExecutor::BeforeWork() {
                 if (quoted != key)
                     assignments += (assignments.empty() ? "" : ",") + quoted + "=s." + quoted;
             }
+            FMergeSql = FBatchSql;
             FBatchSql.assign(1, "insert into " + target + " (" + columns + ") select " + stageColumns +
                                     " from " + FStage + " s order by s." + quotedSeq +
                                     " on duplicate key update " +
@@ -192,7 +214,8 @@ void TKeyedBatchExecutor::BeforeWork() {
                 FUnmatchedSql += " lock in share mode";
                 FDropUnmatched = "delete from " + FStage + " where " + quotedSeq + " in (";
             }
-            FOrderChecks.insert(FOrderChecks.end(), repeatChecks.begin(), repeatChecks.end());
+            if (!FUpdate)
+                FStageKeys = stageKeys;
         }
     }
     CreateStage();
@@ -213,7 +236,8 @@ bool TKeyedBatchExecutor::MissesRequiredColumn(const std::vector<std::string>& n
     q.Open();
     for (; !q.Eof(); q.Next()) {
         const std::string column(q.Value(0).Data);
-        if (std::none_of(names.begin(), names.end(), [&column](const std::string& n) { return SameText(n, column); }))
+        if (std::none_of(names.begin(), names.end(),
+                         [&column](const std::string& n) { return SameText(n, column); }))
             return true;
     }
     return false;
@@ -234,22 +258,46 @@ void TKeyedBatchExecutor::CreateStage() {
     } catch (const EDatabaseError& e) {
         AbortOnFatal(e, "", false);
     }
+    // The definitions to try, best first: MyISAM, then the default engine; with the other unique
+    // keys, then without them (and the batches applied by UPDATE ... JOIN).
     const size_t select = FStageSql.rfind(") select ");
-    std::string sql = FStageSql;
-    if (!statementLog && !FStageDefaultEngine && select != std::string::npos)
-        sql.insert(select + 1, " engine=MyISAM");
-    FStageMyisam = sql != FStageSql;
+    struct TTry {
+        std::string Sql;
+        bool Myisam, Keys;
+    };
+    std::vector<TTry> tries;
+    for (const bool keys : {true, false}) {
+        if (keys && FStageKeys.empty())
+            continue;
+        std::string sql = FStageSql;
+        if (keys)
+            sql.insert(select, FStageKeys);
+        if (!statementLog && !FStageDefaultEngine) {
+            std::string myisam = sql;
+            myisam.insert(myisam.rfind(") select ") + 1, " engine=MyISAM");
+            tries.push_back({myisam, true, keys});
+        }
+        tries.push_back({sql, false, keys});
+    }
     try {
         connection.ExecSQL("drop temporary table if exists " + FStage);
-        try {
-            connection.ExecSQL(sql);
-        } catch (const EDatabaseError& e) {
-            if (!FStageMyisam)
-                throw;
-            AbortOnFatal(e, sql, false);
-            TLog::Global().Debug(std::string("The stage takes the default engine: ") + e.what());
-            FStageMyisam = false;
-            connection.ExecSQL(FStageSql);
+        for (size_t i = 0;; ++i) {
+            try {
+                connection.ExecSQL(tries[i].Sql);
+            } catch (const EDatabaseError& e) {
+                if (i + 1 == tries.size())
+                    throw;
+                AbortOnFatal(e, tries[i].Sql, false);
+                TLog::Global().Debug(std::string("The stage takes a plainer definition: ") + e.what());
+                continue;
+            }
+            FStageMyisam = tries[i].Myisam;
+            if (!tries[i].Keys && !FStageKeys.empty()) {
+                FStageKeys.clear();
+                FOneByOne = false;
+                FBatchSql = FMergeSql;
+            }
+            break;
         }
         FStageCreated = true;
     } catch (const EDatabaseError& e) {
@@ -373,7 +421,7 @@ void TKeyedBatchExecutor::Collect() {
 }
 
 TKeyedBatchExecutor::TSent TKeyedBatchExecutor::SendChecked(TUniConnection& connection, const TBatch& batch,
-                                                             bool last) const {
+                                                            bool last) const {
     TSent sent;
     try {
         if (!connection.InTransaction())
@@ -400,7 +448,8 @@ TKeyedBatchExecutor::TSent TKeyedBatchExecutor::SendChecked(TUniConnection& conn
 
 void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
     if (sent.Committed) {
-        for (const size_t seq : sent.Unmatched) Hold(batch.Rows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
+        for (const size_t seq : sent.Unmatched)
+            Hold(batch.Rows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
         ConfirmHeld();
         return;
     }
@@ -448,6 +497,8 @@ void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
 
 bool TKeyedBatchExecutor::ApplyBatch(TUniConnection& connection, const TBatch& batch,
                                      std::vector<size_t>& unmatched) const {
+    if (FOneByOne)
+        return false;
     const size_t rows = batch.Rows.size();
     const int64_t affected = connection.ExecSQL(batch.Statement);
     if (ReadWarningCount(connection) != 0)

@@ -236,9 +236,12 @@ private:
     TSqlStatementTemplate FUpdateRow, FInsertRow, FUpsertRow;
     std::string FStage;  // the temporary table, quoted
     bool FStageCreated = false;
-    bool FStageMyisam = false;         // the stage is a MyISAM table
-    bool FStageDefaultEngine = false;  // the server refused a MyISAM stage during the run
+    bool FStageMyisam = false;              // the stage is a MyISAM table
+    bool FStageDefaultEngine = false;       // the server refused a MyISAM stage during the run
+    bool FOneByOne = false;                 // every batch goes row by row
+    std::string FStageKeys;                 // the stage's unique keys besides the update key
     std::vector<std::string> FBatchSql;     // "staged_merge": the statements after loading the stage
+    std::vector<std::string> FMergeSql;     // by UPDATE ... JOIN, where FBatchSql needs FStageKeys
     std::vector<std::string> FOrderChecks;  // queries that find a row a batch must not reorder
     std::string FUnmatchedSql;              // Update: the stage rows no target row matches
     std::string FClearStage;

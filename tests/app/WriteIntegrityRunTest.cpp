@@ -402,6 +402,17 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"4\",\"y\",\"four\""},
      {},
      "Rows: 3 handed to the writer = 2 written + 1 failed + 0 skipped + 0 unmatched."},
+    // u is unique in its first two characters: row 2 collides with key 1 and fails.
+    {"SecondUniqueKeyOnAPrefix",
+     "Upsert",
+     "k INT, u VARCHAR(10), v VARCHAR(20)",
+     {"(2, 'abY', 'two')", "(1, 'cd', 'one')"},
+     "k INT PRIMARY KEY, u VARCHAR(10), v VARCHAR(10), UNIQUE KEY (u(2))",
+     {"(1, 'abX', 'old')"},
+     {"'1' | 'cd' | 'one'"},
+     {"\"2\",\"abY\",\"two\""},
+     {},
+     "Rows: 2 handed to the writer = 1 written + 1 failed + 0 skipped + 0 unmatched."},
     // A new row has no key to be found by: it must not take over the row holding its u.
     {"NullKeyGivesATakenSecondKey",
      "Upsert",

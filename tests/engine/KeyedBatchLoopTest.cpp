@@ -252,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(c.LoadType) + (c.UniqueKey ? "UniqueKey" : "NoKeyIndex") +
                (c.StopAfter ? "StopAfter" + std::to_string(c.StopAfter) : "") +
                (c.ErrorsToAllow ? "Allow" + std::to_string(c.ErrorsToAllow) : "") +
-               (c.TooLongFrom > kRows  ? "NoneTooLong"
-                : c.TooLongFrom > 1    ? "FailingFrom" + std::to_string(c.TooLongFrom)
-                                       : "") +
+               (c.TooLongFrom > kRows ? "NoneTooLong"
+                : c.TooLongFrom > 1   ? "FailingFrom" + std::to_string(c.TooLongFrom)
+                                      : "") +
                (*c.ExtraColumn ? (std::string(c.ExtraColumn).find("UNIQUE") != std::string::npos
                                       ? "UnwrittenUniqueColumn"
                                       : "UnwrittenRequiredColumn")
