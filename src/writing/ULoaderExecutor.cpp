@@ -62,24 +62,21 @@ void TLoaderExecutor::BeforeWork() {
     }
     FInsertHead = "insert ignore into " + FLoader.TableName + " (" +
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
-    FRows.clear();
-    FPending = 0;
-    FPendingBytes = 0;
-    FRowIds.clear();
+    FBuilding = TBatch{};
+    FInFlight = TBatch{};
+    FChecked = IsMysql();
+    FBatchContext = "LOAD DATA LOCAL INFILE into " + FLoader.TableName;
     ReadSessionLimits();
     StartRow();
 }
 
 void TLoaderExecutor::StartRow() {
-    if (FRows.size() <= FPending)
-        FRows.resize(FPending + 1);
-    TRow& row = FRows[FPending];
-    row.resize(FSqlCreator->ColumnCount());
-    for (TField& field : row) field.Null = true;
+    FCurrent.resize(FSqlCreator->ColumnCount());
+    for (TField& field : FCurrent) field.Null = true;
 }
 
 void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
-    TField& field = FRows[FPending].at(column);
+    TField& field = FCurrent.at(column);
     field.Null = true;
     try {
         const TFieldType type = FSqlCreator->GetFieldType(column);
@@ -88,13 +85,13 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
         } else if (type == TFieldType::ftBoolean) {
             // A whole number is kept: MySQL's boolean is a TINYINT that holds any of them.
             long long whole = 0;
-            if (TryStrToInt64(Trim(value), whole)) {
+            if (TryStrToInt64(TrimView(value), whole)) {
                 field.Text = std::to_string(whole);
             } else {
                 field.Text.assign(1, StrToBoolDef(value, false) ? '1' : '0');
             }
         } else if (FSqlCreator->IsNumberColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (IsNullMarker(v))
                 return;
             field.Text = FSqlCreator->ExactNumber(column, v, "DB");
@@ -102,11 +99,11 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
                 uint64_t bits = 0;
                 const auto r = std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
                 if (r.ec != std::errc() || r.ptr != field.Text.data() + field.Text.size())
-                    throw EConvertError("'" + v + "' is not a valid BIT value");
+                    throw EConvertError("'" + std::string(v) + "' is not a valid BIT value");
                 BitBytes(bits, field.Text);
             }
         } else if (FSqlCreator->IsDateColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (FSqlCreator->IsEmptyDateValue(column, v))
                 return;
             // A time of day as a date and time would lose its sign, hours past 23 and its
@@ -115,7 +112,7 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
                 field.Text = FSqlCreator->ConvertDate(column, v);
             } else if (IsZeroDate(v)) {
                 // No calendar holds it, but a server that allows zero dates stores it as it is.
-                field.Text = v;
+                field.Text.assign(v);
             } else {
                 FSqlCreator->CanonicalDateTo(column, v, field.Text);
             }
@@ -131,7 +128,7 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
 }
 
 void TLoaderExecutor::SetNull(int, size_t column) {
-    FRows[FPending].at(column).Null = true;
+    FCurrent.at(column).Null = true;
 }
 
 int64_t TLoaderExecutor::RowBytes(const TRow& row) {
@@ -142,7 +139,7 @@ int64_t TLoaderExecutor::RowBytes(const TRow& row) {
 }
 
 void TLoaderExecutor::Write(int row) {
-    const int64_t bytes = RowBytes(FRows[FPending]);
+    const int64_t bytes = RowBytes(FCurrent);
     // A row is checked again as a one-row INSERT when its load fails: it has to fit either way.
     const int64_t alone = std::max(bytes, static_cast<int64_t>(FInsertHead.size()) + bytes + 1);
     if (!Fits(alone)) {
@@ -150,38 +147,69 @@ void TLoaderExecutor::Write(int row) {
         StartRow();
         return;
     }
-    if (FPending > 0 && !Fits(FPendingBytes + bytes)) {
-        // The load ends before the current row, which becomes the first of the next one.
-        const size_t current = FPending;
-        try {
-            Load(false);
-        } catch (const ETransactionLost& e) {
-            Settle(row, TRowResult::rrFailed, e.what());
-            StartRow();
-            throw;
-        }
-        std::swap(FRows[0], FRows[current]);
-    }
-    FRowIds.push_back(row);
-    FPendingBytes += bytes;
-    Hold(row);
-    if (++FPending >= static_cast<size_t>(kBatchSize))
-        Load(false);
+    // The load ends before a row that would take it past the packet limit.
+    if (FBuilding.Count > 0 && !Fits(FBuilding.Bytes + bytes))
+        SendBatchBefore(row);
+    // The row trades places with a spare row of the batch, whose buffers the next row reuses.
+    if (FBuilding.Rows.size() <= FBuilding.Count)
+        FBuilding.Rows.emplace_back();
+    std::swap(FBuilding.Rows[FBuilding.Count++], FCurrent);
+    FBuilding.Ids.push_back(row);
+    FBuilding.Bytes += bytes;
+    if (FBuilding.Count >= static_cast<size_t>(kBatchSize))
+        SendBatch(false);
     StartRow();
 }
 
 void TLoaderExecutor::AfterWork() {
-    Flush();
+    SendBatch(true);
     FLoader.Columns.clear();
 }
 
 void TLoaderExecutor::Flush() {
-    if (FPending > 0) {
-        Load(true);
-        StartRow();
-    } else if (IsMysql() && Connection().InTransaction()) {
-        CommitBatch(true);
+    SendBatch(true);
+}
+
+const std::vector<int64_t>& TLoaderExecutor::ShiftBatch() {
+    std::swap(FBuilding, FInFlight);
+    FBuilding.Count = 0;
+    FBuilding.Bytes = 0;
+    FBuilding.Ids.clear();
+    return FInFlight.Ids;
+}
+
+bool TLoaderExecutor::SendShifted(TUniConnection& connection) {
+    size_t next = 0;
+    const IDacSession::TRowSource source = [this, &next](std::vector<const std::string*>& values) {
+        if (next >= FInFlight.Count)
+            return false;
+        const TRow& row = FInFlight.Rows[next++];
+        values.resize(row.size());
+        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i].Null ? nullptr : &row[i].Text;
+        return true;
+    };
+    // A load that lost no row raised no warning (the load reports its first one as an error);
+    // anything else is sorted out row by row.
+    return connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source) ==
+               static_cast<int64_t>(FInFlight.Count) ||
+           !FChecked;
+}
+
+void TLoaderExecutor::RetryShifted(const std::string& error) {
+    if (!FChecked) {
+        FailHeld("TLoaderExecutor " + FLoader.TableName + "\r\n" + error);
+        return;
     }
+    // The rows are loaded again one by one, so duplicates are told apart from rows the server
+    // altered.
+    for (size_t r = 0; r < FInFlight.Count; ++r) RunCheckedRow(FInFlight.Ids[r], RowInsert(FInFlight.Rows[r]));
+}
+
+void TLoaderExecutor::FailBuilding(const std::string& reason) {
+    for (size_t r = 0; r < FBuilding.Count; ++r) Settle(FBuilding.Ids[r], TRowResult::rrFailed, reason);
+    FBuilding.Count = 0;
+    FBuilding.Bytes = 0;
+    FBuilding.Ids.clear();
 }
 
 std::string TLoaderExecutor::RowInsert(const TRow& row) const {
@@ -200,55 +228,6 @@ std::string TLoaderExecutor::RowInsert(const TRow& row) const {
         }
     }
     return sql + ")";
-}
-
-void TLoaderExecutor::Load(bool last) {
-    // The batch's rows stay in FRows (reused, so their buffers are kept) until the next row is
-    // started; the count is reset first so an error below never sends them twice.
-    const size_t count = FPending;
-    const std::vector<int64_t> rowIds = std::move(FRowIds);
-    FPending = 0;
-    FPendingBytes = 0;
-    FRowIds.clear();
-    TUniConnection& connection = Connection();
-    const bool checked = IsMysql();
-    size_t next = 0;
-    const IDacSession::TRowSource source = [&](std::vector<const std::string*>& values) {
-        if (next >= count)
-            return false;
-        const TRow& row = FRows[next++];
-        values.resize(row.size());
-        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i].Null ? nullptr : &row[i].Text;
-        return true;
-    };
-    std::string loadError;
-    if (checked && !connection.InTransaction())
-        OpenBatchTransaction();
-    try {
-        const int64_t loaded = connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source);
-        if (!checked) {
-            ConfirmHeld();
-            return;
-        }
-        // A load that lost no row raised no warning (the load reports its first one as an
-        // error); anything else is sorted out row by row.
-        if (loaded == static_cast<int64_t>(count)) {
-            CommitBatch(last);
-            return;
-        }
-    } catch (const EDatabaseError& e) {
-        if (checked)
-            AbortOnFatal(e, "LOAD DATA LOCAL INFILE into " + FLoader.TableName, false);
-        loadError = e.what();
-    }
-    if (!checked) {
-        FailHeld("TLoaderExecutor " + FLoader.TableName + "\r\n" + loadError);
-        return;
-    }
-    // The rows are loaded again one by one, so duplicates are told apart from rows the server
-    // altered.
-    RollbackBatch();
-    for (size_t r = 0; r < count; ++r) RunCheckedRow(rowIds[r], RowInsert(FRows[r]));
 }
 
 }  // namespace verrandel
