@@ -1,5 +1,6 @@
 #include "writing/USqlCreator.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -114,10 +115,17 @@ void SplitAround(const std::string& expression, const std::string& param, std::s
     tail = expression.substr(pos + param.size());
 }
 
+// The value in decimal, zero-padded to width characters with any sign first (as "%0*d" gives it).
 void AppendDigits(std::string& out, int value, int width) {
     char digits[12];
-    const int n = std::snprintf(digits, sizeof digits, "%0*d", width, value);
-    out.append(digits, static_cast<size_t>(n > 0 ? n : 0));
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const char* first = digits;
+    if (value < 0)
+        out += *first++;
+    const auto written = static_cast<int>(r.ptr - digits);
+    if (written < width)
+        out.append(static_cast<size_t>(width - written), '0');
+    out.append(first, static_cast<size_t>(r.ptr - first));
 }
 
 // "yyyy-mm-dd" or "hh:nn:ss" of the parts of a value the parser has checked.
@@ -480,7 +488,7 @@ std::string TSqlCreator::ConvertDate(size_t column, std::string_view value) {
 
 void TSqlCreator::CanonicalDateTo(size_t column, std::string_view value, std::string& out) {
     const TColumn& c = FColumns.at(column);
-    std::string pattern;
+    std::string& pattern = FDatePattern;
     const TDateTimeValue dt = ReadDate(column, value, pattern);
     out.clear();
     if (c.FieldType != TFieldType::ftTime) {
