@@ -15,7 +15,8 @@ void TBatchOperateExecutor::BeforeWork() {
         params.push_back(":" + FSqlCreator->GetParamName(i));
     const std::string sql = FSqlCreator->BuildTemplate(TStatementKind::skInsert).Render(params);
     FFieldTypes.clear();
-    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
+    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i)
+        FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
     // Two statements with the same text, one for the batch being built and one for the batch
     // being sent, which trade places.
     FOtherQuery = std::make_unique<TUniQuery>(FQuery->Connection());
@@ -26,7 +27,7 @@ void TBatchOperateExecutor::BeforeWork() {
         for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
             TDacParam& p = batch->Query->ParamByName(FSqlCreator->GetParamName(i));
             p.DataType = FSqlCreator->IsNumberColumn(i) || FSqlCreator->IsDateColumn(i) ? TFieldType::ftString
-                                                                                         : FFieldTypes[i];
+                                                                                        : FFieldTypes[i];
             p.SetArraySize(kBatchSize + 1);
             batch->Params.push_back(&p);
         }

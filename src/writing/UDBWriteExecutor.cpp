@@ -282,8 +282,8 @@ void TOverlappedBatchExecutor::SendBatch(bool last) {
         ConfirmHeld();
         return;
     }
-    FSending = std::async(std::launch::async, &TOverlappedBatchExecutor::SendChecked, this, std::ref(Connection()),
-                          last);
+    FSending = std::async(std::launch::async, &TOverlappedBatchExecutor::SendChecked, this,
+                          std::ref(Connection()), last);
     if (last)
         CollectBatch();
 }

@@ -187,7 +187,8 @@ private:
 };
 
 // Makes the executor for a write method name ("one_by_one", "values_array", "loader",
-// "batch_operate", "simple_upsert", "values_upsert", "staged_merge"); any other name gives the one-by-one executor.
+// "batch_operate", "simple_upsert", "values_upsert", "staged_merge"); any other name gives the one-by-one
+// executor.
 std::unique_ptr<TDBWriteExecutor> CreateWriteExecutor(const std::string& writeMethod);
 
 }  // namespace verrandel

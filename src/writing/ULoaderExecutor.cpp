@@ -57,8 +57,8 @@ void TLoaderExecutor::BeforeWork() {
     for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
         // BIT values travel as their bytes, through the loader's binary path.
         FBitColumns[i] = FSqlCreator->IsNumberColumn(i) && IsBitType(FSqlCreator->GetColumnDBType(i));
-        FLoader.Columns.push_back(
-            {FSqlCreator->GetColumnName(i), FBitColumns[i] ? TFieldType::ftVarBytes : FSqlCreator->GetFieldType(i)});
+        FLoader.Columns.push_back({FSqlCreator->GetColumnName(i),
+                                   FBitColumns[i] ? TFieldType::ftVarBytes : FSqlCreator->GetFieldType(i)});
     }
     FInsertHead = "insert ignore into " + FLoader.TableName + " (" +
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
@@ -97,7 +97,8 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
             field.Text = FSqlCreator->ExactNumber(column, v, "DB");
             if (FBitColumns[column]) {
                 uint64_t bits = 0;
-                const auto r = std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
+                const auto r =
+                    std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
                 if (r.ec != std::errc() || r.ptr != field.Text.data() + field.Text.size())
                     throw EConvertError("'" + std::string(v) + "' is not a valid BIT value");
                 BitBytes(bits, field.Text);
@@ -202,7 +203,8 @@ void TLoaderExecutor::RetryShifted(const std::string& error) {
     }
     // The rows are loaded again one by one, so duplicates are told apart from rows the server
     // altered.
-    for (size_t r = 0; r < FInFlight.Count; ++r) RunCheckedRow(FInFlight.Ids[r], RowInsert(FInFlight.Rows[r]));
+    for (size_t r = 0; r < FInFlight.Count; ++r)
+        RunCheckedRow(FInFlight.Ids[r], RowInsert(FInFlight.Rows[r]));
 }
 
 void TLoaderExecutor::FailBuilding(const std::string& reason) {

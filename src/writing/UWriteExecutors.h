@@ -72,9 +72,9 @@ private:
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::string FRowText;  // the current row, rendered
-    TBatch FBuilding;      // the batch the rows go into
-    TBatch FInFlight;      // the batch being sent
+    std::string FRowText;         // the current row, rendered
+    TBatch FBuilding;             // the batch the rows go into
+    TBatch FInFlight;             // the batch being sent
     int64_t FStatementBytes = 0;  // the largest statement a batch grows to
 };
 
@@ -119,8 +119,8 @@ private:
 
     TUniLoader FLoader;
     TRow FCurrent;
-    TBatch FBuilding;  // the load the rows go into
-    TBatch FInFlight;  // the load being sent
+    TBatch FBuilding;               // the load the rows go into
+    TBatch FInFlight;               // the load being sent
     std::vector<bool> FBitColumns;  // BIT columns, whose values are loaded as their bytes
     std::string FInsertHead;
 };
@@ -158,8 +158,8 @@ private:
     void FailBuilding(const std::string& reason) override;
 
     std::unique_ptr<TUniQuery> FOtherQuery;  // the second batch's statement (the first is the writer's)
-    TBatch FBuilding;  // the execution the rows go into
-    TBatch FInFlight;  // the execution being sent
+    TBatch FBuilding;                        // the execution the rows go into
+    TBatch FInFlight;                        // the execution being sent
     std::vector<TFieldType> FFieldTypes;
     int64_t FStatementBytes = 0;
     int64_t FRowBytes = 0;  // the current row's value bytes
@@ -171,12 +171,12 @@ private:
 // Upsert otherwise): the rows go into a session temporary table with the target's column types,
 // then one UPDATE ... JOIN changes the matched target rows and, for Upsert, one INSERT ... SELECT
 // adds the rows no target row matched (an Update by the table's only unique key applies the
-// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead). A batch that fails its check, or whose outcome could
-// depend on the order of its rows (a key twice, or a value of another unique key that another
-// row of the batch holds in the target), is rolled back and its rows applied one at a time in
-// source order, each in its own transaction: an Update row that matches nothing is unmatched, an
-// Upsert row that matches nothing is inserted, a row the server refuses or alters fails. A NULL
-// key matches no row. The temporary table is dropped at the end of the run.
+// matched rows with INSERT ... SELECT ... ON DUPLICATE KEY UPDATE instead). A batch that fails its check, or
+// whose outcome could depend on the order of its rows (a key twice, or a value of another unique key that
+// another row of the batch holds in the target), is rolled back and its rows applied one at a time in source
+// order, each in its own transaction: an Update row that matches nothing is unmatched, an Upsert row that
+// matches nothing is inserted, a row the server refuses or alters fails. A NULL key matches no row. The
+// temporary table is dropped at the end of the run.
 class TKeyedBatchExecutor : public TDBWriteExecutor {
 public:
     static constexpr int kBatchSize = 1000;

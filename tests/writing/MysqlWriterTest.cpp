@@ -110,14 +110,14 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
         int Batch;
         std::string SqlMode;
     };
-    const TCase cases[] = {
-        {"values_array", TValuesArrayExecutor::kBatchSize, "DEFAULT"},
-        {"loader", TLoaderExecutor::kBatchSize, "DEFAULT"},
-        {"batch_operate", TBatchOperateExecutor::kBatchSize, "DEFAULT"},
-        {"values_array", TValuesArrayExecutor::kBatchSize, "''"},
-        {"loader", TLoaderExecutor::kBatchSize, "''"},
-        {"batch_operate", TBatchOperateExecutor::kBatchSize, "''"},
-        {"one_by_one", 50, "DEFAULT"},    {"one_by_one", 50, "''"}};
+    const TCase cases[] = {{"values_array", TValuesArrayExecutor::kBatchSize, "DEFAULT"},
+                           {"loader", TLoaderExecutor::kBatchSize, "DEFAULT"},
+                           {"batch_operate", TBatchOperateExecutor::kBatchSize, "DEFAULT"},
+                           {"values_array", TValuesArrayExecutor::kBatchSize, "''"},
+                           {"loader", TLoaderExecutor::kBatchSize, "''"},
+                           {"batch_operate", TBatchOperateExecutor::kBatchSize, "''"},
+                           {"one_by_one", 50, "DEFAULT"},
+                           {"one_by_one", 50, "''"}};
     const std::string kDefaultMode = QueryText(Connection, "SELECT @@SESSION.sql_mode");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Method + " sql_mode " + c.SqlMode);
