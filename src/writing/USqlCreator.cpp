@@ -128,6 +128,34 @@ void AppendDigits(std::string& out, int value, int width) {
     out.append(first, static_cast<size_t>(r.ptr - first));
 }
 
+// Whether value is a valid date and time laid out exactly as pattern writes it, for the patterns
+// of the text the readers give: "yyyy-mm-dd hh24:mi:ss", with or without "." and one to six "f".
+// Such a value reads as itself, so it is checked here instead of going through the date parser.
+bool IsStandardDateTime(std::string_view value, std::string_view pattern) {
+    constexpr std::string_view kPattern = "yyyy-mm-dd hh24:mi:ss";
+    constexpr std::string_view kShape = "0000-00-00 00:00:00";
+    if (pattern.substr(0, kPattern.size()) != kPattern)
+        return false;
+    const std::string_view fraction = pattern.substr(kPattern.size());
+    if (!fraction.empty() && (fraction.size() < 2 || fraction.size() > 7 || fraction[0] != '.' ||
+                              fraction.find_first_not_of('f', 1) != std::string_view::npos))
+        return false;
+    if (value.size() != kShape.size() + fraction.size())
+        return false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char shape = i < kShape.size() ? kShape[i] : (i == kShape.size() ? '.' : '0');
+        if (shape == '0' ? value[i] < '0' || value[i] > '9' : value[i] != shape)
+            return false;
+    }
+    const auto number = [value](size_t at, size_t length) {
+        int n = 0;
+        for (size_t i = at; i < at + length; ++i) n = n * 10 + (value[i] - '0');
+        return n;
+    };
+    return IsValidDateTime(TDateTimeValue{number(0, 4), number(5, 2), number(8, 2), number(11, 2),
+                                          number(14, 2), number(17, 2), 0});
+}
+
 // "yyyy-mm-dd" or "hh:nn:ss" of the parts of a value the parser has checked.
 void AppendParts(std::string& out, int first, int firstWidth, char separator, int second, int third) {
     AppendDigits(out, first, firstWidth);
@@ -488,6 +516,11 @@ std::string TSqlCreator::ConvertDate(size_t column, std::string_view value) {
 
 void TSqlCreator::CanonicalDateTo(size_t column, std::string_view value, std::string& out) {
     const TColumn& c = FColumns.at(column);
+    if (c.FieldType != TFieldType::ftTime && c.FieldType != TFieldType::ftDate &&
+        IsStandardDateTime(value, c.DateFormat)) {
+        out.assign(value);
+        return;
+    }
     std::string& pattern = FDatePattern;
     const TDateTimeValue dt = ReadDate(column, value, pattern);
     out.clear();
