@@ -20,8 +20,8 @@ void TBatchOperateExecutor::BeforeWork() {
     // Two statements with the same text, one for the batch being built and one for the batch
     // being sent, which trade places.
     FOtherQuery = std::make_unique<TUniQuery>(FQuery->Connection());
-    FBuilding = TBatch{FQuery, {}, 0, 0, {}};
-    FInFlight = TBatch{FOtherQuery.get(), {}, 0, 0, {}};
+    FBuilding = TBatch{FQuery, {}, 0};
+    FInFlight = TBatch{FOtherQuery.get(), {}, 0};
     for (TBatch* batch : {&FBuilding, &FInFlight}) {
         batch->Query->SetSql(sql);
         for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
@@ -40,7 +40,7 @@ void TBatchOperateExecutor::BeforeWork() {
 }
 
 void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value) {
-    TDacValue& element = FBuilding.Params.at(column)->Element(FBuilding.Count);
+    TDacValue& element = FBuilding.Params.at(column)->Element(BatchRows());
     FRowBytes += static_cast<int64_t>(value.size());
     const TFieldType type = FFieldTypes[column];
     // The element's text buffer is kept from row to row (emptied, not freed).
@@ -93,7 +93,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
 }
 
 void TBatchOperateExecutor::SetNull(int, size_t column) {
-    FBuilding.Params.at(column)->Element(FBuilding.Count).Kind = TDacValue::TKind::Null;
+    FBuilding.Params.at(column)->Element(BatchRows()).Kind = TDacValue::TKind::Null;
 }
 
 void TBatchOperateExecutor::Write(int row) {
@@ -106,11 +106,11 @@ void TBatchOperateExecutor::Write(int row) {
     }
     // The execution ends before a row that would take it past the packet limit; the row moves
     // to the next one.
-    if (FBuilding.Count > 0 && !Fits(FStatementBytes + FBuilding.Bytes + bytes))
+    if (BatchRows() > 0 && !Fits(FStatementBytes + FBuilding.Bytes + bytes))
         SendBatchBefore(row);
-    FBuilding.Ids.push_back(row);
+    AddToBatch(row);
     FBuilding.Bytes += bytes;
-    if (++FBuilding.Count >= static_cast<size_t>(kBatchSize))
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
         SendBatch(false);
 }
 
@@ -122,28 +122,18 @@ void TBatchOperateExecutor::Flush() {
     SendBatch(true);
 }
 
-const std::vector<int64_t>& TBatchOperateExecutor::ShiftBatch() {
+void TBatchOperateExecutor::ShiftBatch() {
     std::swap(FBuilding, FInFlight);
     // The row under assembly, if any, moves along to the batch now being built.
     for (size_t c = 0; c < FBuilding.Params.size(); ++c)
-        std::swap(FBuilding.Params[c]->Element(0), FInFlight.Params[c]->Element(FInFlight.Count));
-    FBuilding.Count = 0;
+        std::swap(FBuilding.Params[c]->Element(0), FInFlight.Params[c]->Element(InFlightRows().size()));
     FBuilding.Bytes = 0;
-    FBuilding.Ids.clear();
-    return FInFlight.Ids;
 }
 
 bool TBatchOperateExecutor::SendShifted(TUniConnection& connection) {
-    const int64_t affected = FInFlight.Query->ExecuteArray(FInFlight.Count);
-    return !FChecked ||
-           (affected == static_cast<int64_t>(FInFlight.Count) && ReadWarningCount(connection) == 0);
-}
-
-void TBatchOperateExecutor::FailBuilding(const std::string& reason) {
-    for (int64_t row : FBuilding.Ids) Settle(row, TRowResult::rrFailed, reason);
-    FBuilding.Count = 0;
-    FBuilding.Bytes = 0;
-    FBuilding.Ids.clear();
+    const size_t rows = InFlightRows().size();
+    const int64_t affected = FInFlight.Query->ExecuteArray(rows);
+    return !FChecked || (affected == static_cast<int64_t>(rows) && ReadWarningCount(connection) == 0);
 }
 
 void TBatchOperateExecutor::RetryShifted(const std::string&) {
@@ -151,8 +141,9 @@ void TBatchOperateExecutor::RetryShifted(const std::string&) {
     // the server refused or altered a failed one.
     TUniConnection& connection = Connection();
     TUniQuery& query = *FInFlight.Query;
-    for (size_t r = 0; r < FInFlight.Count; ++r) {
-        const int64_t row = FInFlight.Ids[r];
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int64_t row = rows[r];
         // Row r trades places with element 0, the one a single execution sends (rows before it
         // are done).
         if (r > 0) {

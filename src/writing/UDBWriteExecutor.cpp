@@ -265,13 +265,16 @@ void TOverlappedBatchExecutor::SendBatch(bool last) {
         FailBuilding(e.what());
         throw;
     }
-    if (!HasBatch()) {
+    if (FBuildingRows.empty()) {
         if (last && FChecked && Connection().InTransaction())
             CommitBatch(true);
         return;
     }
     // The batch leaves the builder first, so an error below never sends its rows twice.
-    for (int64_t row : ShiftBatch()) Hold(row);
+    std::swap(FBuildingRows, FInFlightRows);
+    FBuildingRows.clear();
+    ShiftBatch();
+    for (int64_t row : FInFlightRows) Hold(row);
     if (!FChecked) {
         try {
             SendShifted(Connection());
@@ -346,6 +349,12 @@ void TOverlappedBatchExecutor::CollectBatch() {
     }
     RollbackBatch();
     RetryShifted({});
+}
+
+void TOverlappedBatchExecutor::FailBuilding(const std::string& reason) {
+    for (int64_t row : FBuildingRows) Settle(row, TRowResult::rrFailed, reason);
+    FBuildingRows.clear();
+    ClearBuilding();
 }
 
 void TOverlappedBatchExecutor::AwaitBatch() noexcept {

@@ -156,19 +156,23 @@ protected:
     // have no outcome, which the engine reports as failed.
     void AwaitBatch() noexcept;
 
-    // The batch being built has rows.
-    virtual bool HasBatch() const = 0;
-    // Makes the batch being built the one in flight and starts an empty one; returns the rows
-    // of the batch now in flight.
-    virtual const std::vector<int64_t>& ShiftBatch() = 0;
+    // Row joins the batch being built.
+    void AddToBatch(int64_t row) { FBuildingRows.push_back(row); }
+    // The rows of the batch being built, and of the batch in flight, in the order they came.
+    size_t BatchRows() const { return FBuildingRows.size(); }
+    const std::vector<int64_t>& InFlightRows() const { return FInFlightRows; }
+
+    // What the derived class keeps of a batch besides its rows. ShiftBatch makes what was built
+    // the batch in flight and starts an empty one.
+    virtual void ShiftBatch() = 0;
     // Sends the batch in flight (on the sending thread where batches are checked): true when it
     // passed its check, always true unchecked. Throws EDatabaseError.
     virtual bool SendShifted(TUniConnection& connection) = 0;
     // Gives every row of the batch in flight an outcome of its own: after a failed check (the
     // batch rolled back; error empty) or, unchecked, after the batch failed with error.
     virtual void RetryShifted(const std::string& error) = 0;
-    // The rows being built fail with reason: the item ends.
-    virtual void FailBuilding(const std::string& reason) = 0;
+    // Drops what was built: its rows failed, the item ends.
+    virtual void ClearBuilding() = 0;
 
     bool FChecked = false;
     std::string FBatchContext;  // names the batch's statement in messages, "" for none
@@ -182,7 +186,11 @@ private:
     };
     // Runs on the sending thread: touches only the connection and the batch in flight.
     TSent SendChecked(TUniConnection& connection, bool last);
+    // The rows being built fail with reason.
+    void FailBuilding(const std::string& reason);
 
+    std::vector<int64_t> FBuildingRows;
+    std::vector<int64_t> FInFlightRows;
     std::future<TSent> FSending;
 };
 

@@ -149,15 +149,15 @@ void TLoaderExecutor::Write(int row) {
         return;
     }
     // The load ends before a row that would take it past the packet limit.
-    if (FBuilding.Count > 0 && !Fits(FBuilding.Bytes + bytes))
+    if (BatchRows() > 0 && !Fits(FBuilding.Bytes + bytes))
         SendBatchBefore(row);
     // The row trades places with a spare row of the batch, whose buffers the next row reuses.
-    if (FBuilding.Rows.size() <= FBuilding.Count)
+    if (FBuilding.Rows.size() <= BatchRows())
         FBuilding.Rows.emplace_back();
-    std::swap(FBuilding.Rows[FBuilding.Count++], FCurrent);
-    FBuilding.Ids.push_back(row);
+    std::swap(FBuilding.Rows[BatchRows()], FCurrent);
+    AddToBatch(row);
     FBuilding.Bytes += bytes;
-    if (FBuilding.Count >= static_cast<size_t>(kBatchSize))
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
         SendBatch(false);
     StartRow();
 }
@@ -171,18 +171,16 @@ void TLoaderExecutor::Flush() {
     SendBatch(true);
 }
 
-const std::vector<int64_t>& TLoaderExecutor::ShiftBatch() {
+void TLoaderExecutor::ShiftBatch() {
     std::swap(FBuilding, FInFlight);
-    FBuilding.Count = 0;
     FBuilding.Bytes = 0;
-    FBuilding.Ids.clear();
-    return FInFlight.Ids;
 }
 
 bool TLoaderExecutor::SendShifted(TUniConnection& connection) {
+    const size_t count = InFlightRows().size();
     size_t next = 0;
-    const IDacSession::TRowSource source = [this, &next](std::vector<const std::string*>& values) {
-        if (next >= FInFlight.Count)
+    const IDacSession::TRowSource source = [this, count, &next](std::vector<const std::string*>& values) {
+        if (next >= count)
             return false;
         const TRow& row = FInFlight.Rows[next++];
         values.resize(row.size());
@@ -192,7 +190,7 @@ bool TLoaderExecutor::SendShifted(TUniConnection& connection) {
     // A load that lost no row raised no warning (the load reports its first one as an error);
     // anything else is sorted out row by row.
     return connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source) ==
-               static_cast<int64_t>(FInFlight.Count) ||
+               static_cast<int64_t>(count) ||
            !FChecked;
 }
 
@@ -203,15 +201,8 @@ void TLoaderExecutor::RetryShifted(const std::string& error) {
     }
     // The rows are loaded again one by one, so duplicates are told apart from rows the server
     // altered.
-    for (size_t r = 0; r < FInFlight.Count; ++r)
-        RunCheckedRow(FInFlight.Ids[r], RowInsert(FInFlight.Rows[r]));
-}
-
-void TLoaderExecutor::FailBuilding(const std::string& reason) {
-    for (size_t r = 0; r < FBuilding.Count; ++r) Settle(FBuilding.Ids[r], TRowResult::rrFailed, reason);
-    FBuilding.Count = 0;
-    FBuilding.Bytes = 0;
-    FBuilding.Ids.clear();
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (size_t r = 0; r < rows.size(); ++r) RunCheckedRow(rows[r], RowInsert(FInFlight.Rows[r]));
 }
 
 std::string TLoaderExecutor::RowInsert(const TRow& row) const {

@@ -22,7 +22,6 @@ void TValuesArrayExecutor::BeforeWork() {
         *batch = TBatch{};
         batch->Statement = FHead;
         batch->RowEnds.reserve(kBatchSize);
-        batch->Rows.reserve(kBatchSize);
     }
 }
 
@@ -50,15 +49,15 @@ void TValuesArrayExecutor::Write(int row) {
     // A batch ends before its statement would outgrow the batch's bytes or the session's packet
     // limit; a row larger than the batch's bytes goes alone.
     const auto grown = static_cast<int64_t>(FBuilding.Statement.size() + 1 + FRowText.size());
-    if (!FBuilding.Rows.empty() && (grown > FStatementBytes || !Fits(grown)))
+    if (BatchRows() > 0 && (grown > FStatementBytes || !Fits(grown)))
         SendBatchBefore(row);
     // Rows go straight into the pending statement; RowEnds keeps where each one ends.
-    if (!FBuilding.Rows.empty())
+    if (BatchRows() > 0)
         FBuilding.Statement += ',';
     FBuilding.Statement += FRowText;
     FBuilding.RowEnds.push_back(FBuilding.Statement.size());
-    FBuilding.Rows.push_back(row);
-    if (FBuilding.Rows.size() >= static_cast<size_t>(kBatchSize))
+    AddToBatch(row);
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
         SendBatch(false);
 }
 
@@ -70,13 +69,10 @@ void TValuesArrayExecutor::Flush() {
     SendBatch(true);
 }
 
-const std::vector<int64_t>& TValuesArrayExecutor::ShiftBatch() {
+void TValuesArrayExecutor::ShiftBatch() {
     // The two batches trade places, so their buffers are kept from batch to batch.
     std::swap(FBuilding, FInFlight);
-    FBuilding.Statement.assign(FHead);
-    FBuilding.RowEnds.clear();
-    FBuilding.Rows.clear();
-    return FInFlight.Rows;
+    ClearBuilding();
 }
 
 bool TValuesArrayExecutor::SendShifted(TUniConnection& connection) {
@@ -85,33 +81,32 @@ bool TValuesArrayExecutor::SendShifted(TUniConnection& connection) {
     // raises one warning) or an altered row sends the batch row by row, so that each row gets
     // its own outcome.
     return !FChecked ||
-           (affected == static_cast<int64_t>(FInFlight.Rows.size()) && ReadWarningCount(connection) == 0);
+           (affected == static_cast<int64_t>(InFlightRows().size()) && ReadWarningCount(connection) == 0);
 }
 
-void TValuesArrayExecutor::FailBuilding(const std::string& reason) {
-    for (int64_t row : FBuilding.Rows) Settle(row, TRowResult::rrFailed, reason);
-    FBuilding.Rows.clear();
-    FBuilding.RowEnds.clear();
+void TValuesArrayExecutor::ClearBuilding() {
     FBuilding.Statement.assign(FHead);
+    FBuilding.RowEnds.clear();
 }
 
 void TValuesArrayExecutor::RetryShifted(const std::string&) {
     const TBatch& batch = FInFlight;
+    const std::vector<int64_t>& rows = InFlightRows();
     TUniConnection& connection = Connection();
     // Each row follows the "\r\n" after the head or after the previous row's ",".
-    for (size_t r = 0; r < batch.Rows.size(); ++r) {
+    for (size_t r = 0; r < rows.size(); ++r) {
         const size_t begin = (r == 0 ? FHead.size() : batch.RowEnds[r - 1] + 1) + 2;
         std::string sql = FHead;
         sql += std::string_view(batch.Statement).substr(begin, batch.RowEnds[r] - begin);
         if (FChecked) {
-            RunCheckedRow(batch.Rows[r], sql);
+            RunCheckedRow(rows[r], sql);
             continue;
         }
         try {
             connection.ExecSQL(sql);
-            Settle(batch.Rows[r], TRowResult::rrWritten);
+            Settle(rows[r], TRowResult::rrWritten);
         } catch (const EDatabaseError& e) {
-            Settle(batch.Rows[r], TRowResult::rrFailed, sql + "\r\n" + e.what());
+            Settle(rows[r], TRowResult::rrFailed, sql + "\r\n" + e.what());
         }
     }
 }

@@ -60,14 +60,12 @@ private:
     struct TBatch {
         std::string Statement;        // the head and the rendered rows
         std::vector<size_t> RowEnds;  // where each row ends in Statement
-        std::vector<int64_t> Rows;    // the rows' indexes
     };
 
-    bool HasBatch() const override { return !FBuilding.Rows.empty(); }
-    const std::vector<int64_t>& ShiftBatch() override;
+    void ShiftBatch() override;
     bool SendShifted(TUniConnection& connection) override;
     void RetryShifted(const std::string& error) override;
-    void FailBuilding(const std::string& reason) override;
+    void ClearBuilding() override;
 
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
@@ -102,17 +100,14 @@ private:
     };
     using TRow = std::vector<TField>;
     struct TBatch {
-        std::vector<TRow> Rows;  // rows 0..Count-1 are the batch's; the others keep their buffers
-        size_t Count = 0;
+        std::vector<TRow> Rows;  // the first ones are the batch's rows; the others keep their buffers
         int64_t Bytes = 0;
-        std::vector<int64_t> Ids;  // the writer's index of each row
     };
 
-    bool HasBatch() const override { return FBuilding.Count > 0; }
-    const std::vector<int64_t>& ShiftBatch() override;
+    void ShiftBatch() override;
     bool SendShifted(TUniConnection& connection) override;
     void RetryShifted(const std::string& error) override;
-    void FailBuilding(const std::string& reason) override;
+    void ClearBuilding() override { FBuilding.Bytes = 0; }
     std::string RowInsert(const TRow& row) const;
     // The bytes a row takes in the load's data.
     static int64_t RowBytes(const TRow& row);
@@ -141,21 +136,18 @@ public:
     void SetNull(int row, size_t column) override;
 
 private:
-    // The rows of an execution are array elements 0..Count-1 of one query's parameters; element
-    // Count takes the row under assembly.
+    // The rows of an execution are the first array elements of one query's parameters; the
+    // element after them takes the row under assembly.
     struct TBatch {
         TUniQuery* Query = nullptr;
         std::vector<TDacParam*> Params;  // by column
-        size_t Count = 0;
         int64_t Bytes = 0;
-        std::vector<int64_t> Ids;  // the writer's index of each row
     };
 
-    bool HasBatch() const override { return FBuilding.Count > 0; }
-    const std::vector<int64_t>& ShiftBatch() override;
+    void ShiftBatch() override;
     bool SendShifted(TUniConnection& connection) override;
     void RetryShifted(const std::string& error) override;
-    void FailBuilding(const std::string& reason) override;
+    void ClearBuilding() override { FBuilding.Bytes = 0; }
 
     std::unique_ptr<TUniQuery> FOtherQuery;  // the second batch's statement (the first is the writer's)
     TBatch FBuilding;                        // the execution the rows go into
