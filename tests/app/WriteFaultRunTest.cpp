@@ -239,6 +239,12 @@ TEST_F(WriteFaultRunTest, BatchesStayWithinTheServersPacketLimit) {
         EXPECT_EQ(test::QueryText(Target, "SELECT @@GLOBAL.max_allowed_packet"),
                   c.Raise ? "524288000" : "1048576");
         EXPECT_EQ(test::QueryText(Target, "SELECT SUM(LENGTH(v)) FROM big WHERE k <= 300"), "60000000");
+        // Each row holds its own value, also the rows that opened a batch because the batch before
+        // them had reached the packet limit.
+        EXPECT_EQ(test::QueryText(Target,
+                                  "SELECT COUNT(*) FROM big WHERE k <= 300 AND v = REPEAT(CHAR(65 + k % 26), "
+                                  "200000)"),
+                  "300");
     }
     Target.ExecSQL("SET GLOBAL max_allowed_packet = 67108864");
 }
