@@ -171,7 +171,8 @@ protected:
     // Gives every row of the batch in flight an outcome of its own: after a failed check (the
     // batch rolled back; error empty) or, unchecked, after the batch failed with error.
     virtual void RetryShifted(const std::string& error) = 0;
-    // Drops what was built: its rows failed, the item ends.
+    // Empties what is kept of the batch being built (its rows have failed, or have left for the
+    // batch in flight).
     virtual void ClearBuilding() = 0;
 
     bool FChecked = false;
