@@ -12,7 +12,6 @@
 // Threading: every operation except those of the reading thread is for one caller thread.
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -84,7 +83,8 @@ private:
     };
     struct TRow {
         std::vector<TCell> Cells;
-        size_t Bytes = 0;
+        size_t Bytes = 0;     // what the row's values weigh against the queue's byte bound
+        size_t Capacity = 0;  // the texts' buffers, counted when the row is kept for reuse
         int64_t Record = 0;  // the inner reader's record index at the row
     };
 
@@ -98,21 +98,29 @@ private:
     TDataReader& FInner;
     const size_t FMaxRows;
     const size_t FMaxBytes;
+    // Taken rows are kept for reuse of their buffers (no allocation per row once the run is
+    // under way): rows whose texts hold at most kSpareRowBytes, together at most this many bytes.
+    const size_t FMaxSpareBytes;
 
     std::mutex FMutex;
     std::condition_variable FRoom;   // the queue has room, or the thread must stop
     std::condition_variable FReady;  // a row arrived, or the reading ended
-    std::deque<TRow> FQueue;
-    std::vector<TRow> FSpare;  // taken rows kept for reuse of their buffers
-    // The caller's side, without a lock: the rows it took, the current one first, and the rows
-    // it is done with.
-    std::deque<TRow> FTaken;
+    std::vector<TRow> FQueue;
+    std::vector<TRow> FSpare;  // rows for the thread to fill
+    size_t FSpareBytes = 0;    // text capacity of FSpare's rows
+    // The caller's side, without a lock: the rows it took (FTaken from FTakenAt on, the current
+    // one first) and the rows it is done with.
+    std::vector<TRow> FTaken;
+    size_t FTakenAt = 0;
     std::vector<TRow> FDone;
+    size_t FDoneBytes = 0;
     size_t FQueuedBytes = 0;
     bool FEnded = false;        // the thread read its last row or failed
     std::exception_ptr FError;  // what ended the reading, raised after the rows before it
     bool FStopping = false;
     std::thread FThread;
+    // Per column, FilteredIsRaw of the inner reader, taken at Start.
+    std::vector<char> FRawIsValue;
 
     TRow* FCurrent = nullptr;  // FTaken's front row, once the caller waited for it
     int64_t FRecordIndex = 0;

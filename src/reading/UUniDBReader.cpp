@@ -86,10 +86,21 @@ bool AppendStandardDateTime(TFieldType fieldType, const TDacDateTime& d, int dig
     return true;
 }
 
+// Position of the exponent mark of a number text, npos when it has none. (A plain loop: the
+// two-character find_first_of calls memchr once per character.)
+size_t ExponentMark(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 'e' || text[i] == 'E') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string PlainNumberText(std::string_view text) {
-    const size_t e = text.find_first_of("eE");
+    const size_t e = ExponentMark(text);
     if (e == std::string_view::npos || e + 1 >= text.size()) {
         return std::string(text);
     }
@@ -441,7 +452,12 @@ void TUniDBReader::ValueTextTo(int index, const TDacFieldView& value, std::strin
         return;
     }
     if (IsTextNumberType(type)) {
-        out = PlainNumberText(value.Data);
+        // Nearly every number comes without an exponent and is copied as it stands.
+        if (ExponentMark(value.Data) == std::string_view::npos) {
+            out.assign(value.Data);
+        } else {
+            out = PlainNumberText(value.Data);
+        }
         return;
     }
     out.assign(value.Data);
