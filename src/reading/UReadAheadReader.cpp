@@ -137,12 +137,17 @@ void TReadAheadReader::Run() {
 void TReadAheadReader::Capture(TRow& row) {
     row.Cells.resize(static_cast<size_t>(FFieldCount));
     row.Bytes = 0;
+    row.Capacity = row.Cells.capacity() * sizeof(TCell);
     row.Record = FInner.GetRecordIndex();
     bool failed = false;
     for (int i = 0; i < FFieldCount; ++i) {
         TCell& cell = row.Cells[static_cast<size_t>(i)];
-        cell.Error = nullptr;
-        cell.RawError = nullptr;
+        if (cell.Error) [[unlikely]] {
+            cell.Error = nullptr;
+        }
+        if (cell.RawError) [[unlikely]] {
+            cell.RawError = nullptr;
+        }
         cell.Null = false;
         cell.Read = !failed;
         cell.Value.clear();
@@ -167,6 +172,7 @@ void TReadAheadReader::Capture(TRow& row) {
             }
         }
         row.Bytes += cell.Value.size() + cell.Raw.size() + kCellOverhead;
+        row.Capacity += cell.Value.capacity() + cell.Raw.capacity();
     }
 }
 
@@ -223,16 +229,8 @@ void TReadAheadReader::Next() {
     TRow& row = FTaken[FTakenAt++];
     FCurrent = nullptr;
     FRecordIndex = row.Record + 1;
-    if (row.Bytes > kSpareRowBytes || FDone.size() >= FMaxRows) {
-        return;
-    }
-    size_t capacity = row.Cells.capacity() * sizeof(TCell);
-    for (const TCell& cell : row.Cells) {
-        capacity += cell.Value.capacity() + cell.Raw.capacity();
-    }
-    if (capacity <= kSpareRowBytes && FDoneBytes + capacity <= FMaxSpareBytes) {
-        row.Capacity = capacity;
-        FDoneBytes += capacity;
+    if (row.Capacity <= kSpareRowBytes && FDone.size() < FMaxRows && FDoneBytes + row.Capacity <= FMaxSpareBytes) {
+        FDoneBytes += row.Capacity;
         FDone.push_back(std::move(row));
     }
 }
@@ -254,34 +252,23 @@ std::string TReadAheadReader::GetFieldName(int index) {
     return FFieldNames[static_cast<size_t>(index)];
 }
 
-const TReadAheadReader::TCell& TReadAheadReader::Cell(int index) {
-    if (!WaitCurrent()) {
+void TReadAheadReader::RaiseNoCell(int index) const {
+    if (FCurrent == nullptr) {
         throw EVerrandelError("The reader has no current row");
     }
-    if (index < 0 || index >= FFieldCount) {
-        throw EVerrandelError("Column index out of range: " + std::to_string(index));
+    throw EVerrandelError("Column index out of range: " + std::to_string(index));
+}
+
+void TReadAheadReader::RaiseCellError(const TCell& cell, int index) {
+    if (cell.Error) {
+        std::rethrow_exception(cell.Error);
     }
-    return FCurrent->Cells[static_cast<size_t>(index)];
+    // Not read ahead, because an earlier value of the row failed: the reader has moved on.
+    throw EVerrandelError("Column " + std::to_string(index) + " was not read");
 }
 
 std::string TReadAheadReader::FilteredValue(int index) {
     return FilteredValueRef(index);
-}
-
-const std::string& TReadAheadReader::FilteredValueRef(int index) {
-    const TCell& cell = Cell(index);
-    if (cell.Error) {
-        std::rethrow_exception(cell.Error);
-    }
-    if (!cell.Read) {
-        // Not read ahead, because an earlier value of the row failed: the reader has moved on.
-        throw EVerrandelError("Column " + std::to_string(index) + " was not read");
-    }
-    return cell.Value;
-}
-
-bool TReadAheadReader::IsNull(int index) {
-    return Cell(index).Null;
 }
 
 std::string TReadAheadReader::GetValue(int index) {
@@ -303,7 +290,11 @@ void TReadAheadReader::TakeRawValues(std::vector<std::string>& values) {
         if (cell.RawError) {
             values[i].clear();
         } else {
-            values[i].swap(cell.RawIsValue ? cell.Value : cell.Raw);
+            std::string& text = cell.RawIsValue ? cell.Value : cell.Raw;
+            // The row now holds the buffer it gets in exchange.
+            FCurrent->Capacity += values[i].capacity();
+            FCurrent->Capacity -= text.capacity();
+            values[i].swap(text);
         }
     }
 }

@@ -57,15 +57,22 @@ public:
     std::string GetFieldName(int index) override;
     std::string GetValue(int index) override;
     std::string FilteredValue(int index) override;
-    bool IsNull(int index) override;
+    bool IsNull(int index) override { return Cell(index).Null; }
     int64_t GetRecordCount() override { return FRecordCount; }
     int GetFieldCount() override { return FFieldCount; }
     bool IsRecordCountUnknown() const override { return FCountUnknown; }
     std::string GetDesc() override { return FDesc; }
     std::string GetBadFileName() override { return FBadFileName; }
 
-    // FilteredValue without a copy; valid until Next.
-    const std::string& FilteredValueRef(int index);
+    // FilteredValue without a copy; valid until Next. Inline: the record loop asks it for every
+    // value.
+    const std::string& FilteredValueRef(int index) {
+        const TCell& cell = Cell(index);
+        if (cell.Error || !cell.Read) [[unlikely]] {
+            RaiseCellError(cell, index);
+        }
+        return cell.Value;
+    }
     // The current row's raw values (GetValue of every column, an unreadable one empty) swapped
     // into values, whose former texts the row keeps (their buffers are reused): asking for the
     // row's values afterwards gives those texts.
@@ -93,7 +100,14 @@ private:
     void Capture(TRow& row);
     // Waits for the current row or the end; true when there is a current row.
     bool WaitCurrent();
-    const TCell& Cell(int index);
+    const TCell& Cell(int index) {
+        if ((FCurrent == nullptr && !WaitCurrent()) || index < 0 || index >= FFieldCount) [[unlikely]] {
+            RaiseNoCell(index);
+        }
+        return FCurrent->Cells[static_cast<size_t>(index)];
+    }
+    [[noreturn]] void RaiseNoCell(int index) const;
+    [[noreturn]] static void RaiseCellError(const TCell& cell, int index);
 
     TDataReader& FInner;
     const size_t FMaxRows;
