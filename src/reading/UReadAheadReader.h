@@ -136,7 +136,7 @@ private:
     // Per column, FilteredIsRaw of the inner reader, taken at Start.
     std::vector<char> FRawIsValue;
 
-    TRow* FCurrent = nullptr;  // FTaken's front row, once the caller waited for it
+    TRow* FCurrent = nullptr;  // FTaken[FTakenAt], once the caller waited for it
     int64_t FRecordIndex = 0;
     int64_t FPositionOffset = 0;  // the inner position text's row number minus its record index
     std::vector<std::string> FFieldNames;
