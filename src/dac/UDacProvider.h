@@ -31,6 +31,9 @@ public:
     // Moves to the next row; false at the end. The first call moves to the first row.
     virtual bool Fetch() = 0;
     virtual TDacFieldView Value(size_t column) const = 0;
+    // As Value, for a reader that uses only DateTime of a date kind column: Data may then be
+    // left empty (a provider that renders it for every Value call skips that here).
+    virtual TDacFieldView DateTimeValue(size_t column) const { return Value(column); }
 };
 
 // A statement with positional parameters. The SQL given to the provider has the named

@@ -269,4 +269,13 @@ TDacFieldView TUniQuery::Value(size_t i) const {
     return v;
 }
 
+TDacFieldView TUniQuery::DateTimeValue(size_t i) const {
+    if (!FResult || i >= FResult->Columns().size()) {
+        throw EDatabaseError("Field index out of range: " + std::to_string(i));
+    }
+    if (FEof)
+        return {};
+    return FResult->DateTimeValue(i);
+}
+
 }  // namespace verrandel

@@ -79,6 +79,8 @@ public:
     // Index of the column with this name (case-insensitive), -1 when none.
     int FindField(std::string_view name) const;
     TDacFieldView Value(size_t i) const;
+    // Value of a date kind column for a caller that uses its DateTime alone (Data may be empty).
+    TDacFieldView DateTimeValue(size_t i) const;
 
 private:
     IDacStatement& Statement();

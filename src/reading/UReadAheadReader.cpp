@@ -8,8 +8,7 @@
 namespace verrandel {
 namespace {
 
-// Rows kept for reuse of their buffers, and the largest row worth keeping.
-constexpr size_t kSpareRows = 64;
+// The largest row worth keeping for reuse.
 constexpr size_t kSpareRowBytes = 64u << 10;
 // What a cell costs beyond its texts.
 constexpr size_t kCellOverhead = sizeof(std::string) * 2 + 16;
@@ -17,7 +16,7 @@ constexpr size_t kCellOverhead = sizeof(std::string) * 2 + 16;
 }  // namespace
 
 TReadAheadReader::TReadAheadReader(TDataReader& inner, size_t maxRows, size_t maxBytes)
-    : FInner(inner), FMaxRows(maxRows == 0 ? 1 : maxRows), FMaxBytes(maxBytes) {}
+    : FInner(inner), FMaxRows(maxRows == 0 ? 1 : maxRows), FMaxBytes(maxBytes), FMaxSpareBytes(maxBytes / 2) {}
 
 TReadAheadReader::~TReadAheadReader() {
     Stop();
@@ -27,6 +26,9 @@ void TReadAheadReader::Start() {
     Stop();
     FQueue.clear();
     FTaken.clear();
+    FTakenAt = 0;
+    FDone.clear();
+    FDoneBytes = 0;
     FQueuedBytes = 0;
     FEnded = false;
     FError = nullptr;
@@ -34,11 +36,17 @@ void TReadAheadReader::Start() {
     FCurrent = nullptr;
     FFieldCount = FInner.GetFieldCount();
     FFieldNames.assign(static_cast<size_t>(FFieldCount), std::string());
+    FRawIsValue.assign(static_cast<size_t>(FFieldCount), 0);
     for (int i = 0; i < FFieldCount; ++i) {
         try {
             FFieldNames[static_cast<size_t>(i)] = FInner.GetFieldName(i);
         } catch (const std::exception&) {
             // asked again at the row that needs it: the caller gets the name empty
+        }
+        try {
+            FRawIsValue[static_cast<size_t>(i)] = FInner.FilteredIsRaw(i) ? 1 : 0;
+        } catch (const std::exception&) {
+            // the raw value is then read on its own
         }
     }
     FRecordCount = FInner.GetRecordCount();
@@ -69,6 +77,7 @@ void TReadAheadReader::Stop() {
     std::lock_guard lock(FMutex);
     FQueue.clear();
     FTaken.clear();
+    FTakenAt = 0;
     FQueuedBytes = 0;
     FCurrent = nullptr;
     FEnded = true;
@@ -76,10 +85,19 @@ void TReadAheadReader::Stop() {
 
 void TReadAheadReader::Run() {
     try {
+        TRow row;
+        bool filled = false;
         for (;;) {
-            TRow row;
+            const bool handed = filled;
             {
+                // One lock per row: hand over the row just read, wait for room, take a spare row.
                 std::unique_lock lock(FMutex);
+                if (filled) {
+                    FQueuedBytes += row.Bytes;
+                    FQueue.push_back(std::move(row));
+                    filled = false;
+                    FReady.notify_one();
+                }
                 // One row always fits, so that a row larger than the byte bound still passes.
                 FRoom.wait(lock, [this] {
                     return FStopping || FQueue.empty() || (FQueue.size() < FMaxRows && FQueuedBytes < FMaxBytes);
@@ -90,19 +108,20 @@ void TReadAheadReader::Run() {
                 if (!FSpare.empty()) {
                     row = std::move(FSpare.back());
                     FSpare.pop_back();
+                    FSpareBytes -= row.Capacity;
+                } else {
+                    row = TRow();
                 }
+            }
+            // The row handed over is left only now, so that a failure to move on comes after it.
+            if (handed) {
+                FInner.Next();
             }
             if (!FInner.HasNext()) {
                 break;
             }
             Capture(row);
-            {
-                std::lock_guard lock(FMutex);
-                FQueuedBytes += row.Bytes;
-                FQueue.push_back(std::move(row));
-            }
-            FReady.notify_one();
-            FInner.Next();
+            filled = true;
         }
     } catch (...) {
         std::lock_guard lock(FMutex);
@@ -118,12 +137,17 @@ void TReadAheadReader::Run() {
 void TReadAheadReader::Capture(TRow& row) {
     row.Cells.resize(static_cast<size_t>(FFieldCount));
     row.Bytes = 0;
+    row.Capacity = row.Cells.capacity() * sizeof(TCell);
     row.Record = FInner.GetRecordIndex();
     bool failed = false;
     for (int i = 0; i < FFieldCount; ++i) {
         TCell& cell = row.Cells[static_cast<size_t>(i)];
-        cell.Error = nullptr;
-        cell.RawError = nullptr;
+        if (cell.Error) [[unlikely]] {
+            cell.Error = nullptr;
+        }
+        if (cell.RawError) [[unlikely]] {
+            cell.RawError = nullptr;
+        }
         cell.Null = false;
         cell.Read = !failed;
         cell.Value.clear();
@@ -139,7 +163,7 @@ void TReadAheadReader::Capture(TRow& row) {
                 failed = true;
             }
         }
-        cell.RawIsValue = cell.Read && !cell.Error && FInner.FilteredIsRaw(i);
+        cell.RawIsValue = cell.Read && !cell.Error && FRawIsValue[static_cast<size_t>(i)] != 0;
         if (!cell.RawIsValue) {
             try {
                 cell.Raw = FInner.GetValue(i);
@@ -148,6 +172,7 @@ void TReadAheadReader::Capture(TRow& row) {
             }
         }
         row.Bytes += cell.Value.size() + cell.Raw.size() + kCellOverhead;
+        row.Capacity += cell.Value.capacity() + cell.Raw.capacity();
     }
 }
 
@@ -155,8 +180,10 @@ bool TReadAheadReader::WaitCurrent() {
     if (FCurrent != nullptr) {
         return true;
     }
-    if (FTaken.empty()) {
+    if (FTakenAt == FTaken.size()) {
         // Every waiting row is taken at once, and the rows done with go back for reuse.
+        FTaken.clear();
+        FTakenAt = 0;
         {
             std::unique_lock lock(FMutex);
             FReady.wait(lock, [this] { return !FQueue.empty() || FEnded; });
@@ -165,15 +192,19 @@ bool TReadAheadReader::WaitCurrent() {
             }
             FTaken.swap(FQueue);
             FQueuedBytes = 0;
-            while (!FDone.empty() && FSpare.size() < kSpareRows) {
-                FSpare.push_back(std::move(FDone.back()));
-                FDone.pop_back();
+            for (TRow& row : FDone) {
+                if (FSpare.size() >= FMaxRows || FSpareBytes + row.Capacity > FMaxSpareBytes) {
+                    break;
+                }
+                FSpareBytes += row.Capacity;
+                FSpare.push_back(std::move(row));
             }
-            FDone.clear();
         }
+        FDone.clear();
+        FDoneBytes = 0;
         FRoom.notify_one();
     }
-    FCurrent = &FTaken.front();
+    FCurrent = &FTaken[FTakenAt];
     // A reader that positions itself at its first row (a row window) numbers it only then.
     FRecordIndex = FCurrent->Record;
     return true;
@@ -195,12 +226,13 @@ void TReadAheadReader::Next() {
     if (!WaitCurrent()) {
         return;
     }
-    FRecordIndex = FTaken.front().Record + 1;
-    if (FDone.size() < kSpareRows && FTaken.front().Bytes <= kSpareRowBytes) {
-        FDone.push_back(std::move(FTaken.front()));
-    }
-    FTaken.pop_front();
+    TRow& row = FTaken[FTakenAt++];
     FCurrent = nullptr;
+    FRecordIndex = row.Record + 1;
+    if (row.Capacity <= kSpareRowBytes && FDone.size() < FMaxRows && FDoneBytes + row.Capacity <= FMaxSpareBytes) {
+        FDoneBytes += row.Capacity;
+        FDone.push_back(std::move(row));
+    }
 }
 
 void TReadAheadReader::GotoIndex(int64_t index) {
@@ -220,34 +252,23 @@ std::string TReadAheadReader::GetFieldName(int index) {
     return FFieldNames[static_cast<size_t>(index)];
 }
 
-const TReadAheadReader::TCell& TReadAheadReader::Cell(int index) {
-    if (!WaitCurrent()) {
+void TReadAheadReader::RaiseNoCell(int index) const {
+    if (FCurrent == nullptr) {
         throw EVerrandelError("The reader has no current row");
     }
-    if (index < 0 || index >= FFieldCount) {
-        throw EVerrandelError("Column index out of range: " + std::to_string(index));
+    throw EVerrandelError("Column index out of range: " + std::to_string(index));
+}
+
+void TReadAheadReader::RaiseCellError(const TCell& cell, int index) {
+    if (cell.Error) {
+        std::rethrow_exception(cell.Error);
     }
-    return FCurrent->Cells[static_cast<size_t>(index)];
+    // Not read ahead, because an earlier value of the row failed: the reader has moved on.
+    throw EVerrandelError("Column " + std::to_string(index) + " was not read");
 }
 
 std::string TReadAheadReader::FilteredValue(int index) {
     return FilteredValueRef(index);
-}
-
-const std::string& TReadAheadReader::FilteredValueRef(int index) {
-    const TCell& cell = Cell(index);
-    if (cell.Error) {
-        std::rethrow_exception(cell.Error);
-    }
-    if (!cell.Read) {
-        // Not read ahead, because an earlier value of the row failed: the reader has moved on.
-        throw EVerrandelError("Column " + std::to_string(index) + " was not read");
-    }
-    return cell.Value;
-}
-
-bool TReadAheadReader::IsNull(int index) {
-    return Cell(index).Null;
 }
 
 std::string TReadAheadReader::GetValue(int index) {
@@ -269,7 +290,11 @@ void TReadAheadReader::TakeRawValues(std::vector<std::string>& values) {
         if (cell.RawError) {
             values[i].clear();
         } else {
-            values[i].swap(cell.RawIsValue ? cell.Value : cell.Raw);
+            std::string& text = cell.RawIsValue ? cell.Value : cell.Raw;
+            // The row now holds the buffer it gets in exchange.
+            FCurrent->Capacity += values[i].capacity();
+            FCurrent->Capacity -= text.capacity();
+            values[i].swap(text);
         }
     }
 }

@@ -12,7 +12,6 @@
 // Threading: every operation except those of the reading thread is for one caller thread.
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -58,15 +57,22 @@ public:
     std::string GetFieldName(int index) override;
     std::string GetValue(int index) override;
     std::string FilteredValue(int index) override;
-    bool IsNull(int index) override;
+    bool IsNull(int index) override { return Cell(index).Null; }
     int64_t GetRecordCount() override { return FRecordCount; }
     int GetFieldCount() override { return FFieldCount; }
     bool IsRecordCountUnknown() const override { return FCountUnknown; }
     std::string GetDesc() override { return FDesc; }
     std::string GetBadFileName() override { return FBadFileName; }
 
-    // FilteredValue without a copy; valid until Next.
-    const std::string& FilteredValueRef(int index);
+    // FilteredValue without a copy; valid until Next. Inline: the record loop asks it for every
+    // value.
+    const std::string& FilteredValueRef(int index) {
+        const TCell& cell = Cell(index);
+        if (cell.Error || !cell.Read) [[unlikely]] {
+            RaiseCellError(cell, index);
+        }
+        return cell.Value;
+    }
     // The current row's raw values (GetValue of every column, an unreadable one empty) swapped
     // into values, whose former texts the row keeps (their buffers are reused): asking for the
     // row's values afterwards gives those texts.
@@ -84,7 +90,8 @@ private:
     };
     struct TRow {
         std::vector<TCell> Cells;
-        size_t Bytes = 0;
+        size_t Bytes = 0;     // what the row's values weigh against the queue's byte bound
+        size_t Capacity = 0;  // the texts' buffers, counted when the row is kept for reuse
         int64_t Record = 0;  // the inner reader's record index at the row
     };
 
@@ -93,28 +100,43 @@ private:
     void Capture(TRow& row);
     // Waits for the current row or the end; true when there is a current row.
     bool WaitCurrent();
-    const TCell& Cell(int index);
+    const TCell& Cell(int index) {
+        if ((FCurrent == nullptr && !WaitCurrent()) || index < 0 || index >= FFieldCount) [[unlikely]] {
+            RaiseNoCell(index);
+        }
+        return FCurrent->Cells[static_cast<size_t>(index)];
+    }
+    [[noreturn]] void RaiseNoCell(int index) const;
+    [[noreturn]] static void RaiseCellError(const TCell& cell, int index);
 
     TDataReader& FInner;
     const size_t FMaxRows;
     const size_t FMaxBytes;
+    // Taken rows are kept for reuse of their buffers (no allocation per row once the run is
+    // under way): rows whose texts hold at most kSpareRowBytes, together at most this many bytes.
+    const size_t FMaxSpareBytes;
 
     std::mutex FMutex;
     std::condition_variable FRoom;   // the queue has room, or the thread must stop
     std::condition_variable FReady;  // a row arrived, or the reading ended
-    std::deque<TRow> FQueue;
-    std::vector<TRow> FSpare;  // taken rows kept for reuse of their buffers
-    // The caller's side, without a lock: the rows it took, the current one first, and the rows
-    // it is done with.
-    std::deque<TRow> FTaken;
+    std::vector<TRow> FQueue;
+    std::vector<TRow> FSpare;  // rows for the thread to fill
+    size_t FSpareBytes = 0;    // text capacity of FSpare's rows
+    // The caller's side, without a lock: the rows it took (FTaken from FTakenAt on, the current
+    // one first) and the rows it is done with.
+    std::vector<TRow> FTaken;
+    size_t FTakenAt = 0;
     std::vector<TRow> FDone;
+    size_t FDoneBytes = 0;
     size_t FQueuedBytes = 0;
     bool FEnded = false;        // the thread read its last row or failed
     std::exception_ptr FError;  // what ended the reading, raised after the rows before it
     bool FStopping = false;
     std::thread FThread;
+    // Per column, FilteredIsRaw of the inner reader, taken at Start.
+    std::vector<char> FRawIsValue;
 
-    TRow* FCurrent = nullptr;  // FTaken's front row, once the caller waited for it
+    TRow* FCurrent = nullptr;  // FTaken[FTakenAt], once the caller waited for it
     int64_t FRecordIndex = 0;
     int64_t FPositionOffset = 0;  // the inner position text's row number minus its record index
     std::vector<std::string> FFieldNames;

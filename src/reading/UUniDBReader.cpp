@@ -39,6 +39,10 @@ bool IsNonFiniteNumberText(std::string_view text) {
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         text.remove_prefix(1);
     }
+    // Every finite number text starts with a digit or a point.
+    if (text.empty() || (text.front() != 'i' && text.front() != 'I' && text.front() != 'n' && text.front() != 'N')) {
+        return false;
+    }
     return SameText(text, "inf") || SameText(text, "infinity") || SameText(text, "nan");
 }
 
@@ -86,10 +90,21 @@ bool AppendStandardDateTime(TFieldType fieldType, const TDacDateTime& d, int dig
     return true;
 }
 
+// Position of the exponent mark of a number text, npos when it has none. (A plain loop: the
+// two-character find_first_of calls memchr once per character.)
+size_t ExponentMark(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 'e' || text[i] == 'E') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string PlainNumberText(std::string_view text) {
-    const size_t e = text.find_first_of("eE");
+    const size_t e = ExponentMark(text);
     if (e == std::string_view::npos || e + 1 >= text.size()) {
         return std::string(text);
     }
@@ -397,13 +412,19 @@ const TUniDBReader::TColumnInfo& TUniDBReader::Column(int index) {
             const TDacColumn& column = FQuery->Column(i);
             TColumnInfo info;
             info.FieldType = column.FieldType;
-            if (IsDateFieldType(column.FieldType)) {
+            using TKind = TColumnInfo::TTextKind;
+            if (column.FieldType == TFieldType::ftBytes || column.FieldType == TFieldType::ftVarBytes) {
+                info.Kind = TKind::Hex;
+            } else if (IsDateFieldType(column.FieldType)) {
+                info.Kind = TKind::Date;
                 // Providers give the digits of a fraction of a second as the scale.
                 info.FractionDigits = std::clamp(column.Scale, 0, kMaxFractionDigits);
-            }
-            if (column.FieldType == TFieldType::ftFixedChar ||
-                column.FieldType == TFieldType::ftFixedWideChar) {
+            } else if (IsTextNumberType(column.FieldType)) {
+                info.Kind = TKind::Number;
+            } else if (column.FieldType == TFieldType::ftFixedChar ||
+                       column.FieldType == TFieldType::ftFixedWideChar) {
                 info.FixedWidth = std::max(column.Size, 0);
+                info.Kind = info.FixedWidth > 0 ? TKind::FixedWidth : TKind::Plain;
             }
             FColumns.push_back(info);
         }
@@ -414,55 +435,75 @@ const TUniDBReader::TColumnInfo& TUniDBReader::Column(int index) {
     return FColumns[static_cast<size_t>(index)];
 }
 
-std::string TUniDBReader::ValueText(int index, const TDacFieldView& value) {
-    std::string text;
-    ValueTextTo(index, value, text);
-    return text;
-}
-
-void TUniDBReader::ValueTextTo(int index, const TDacFieldView& value, std::string& out) {
+void TUniDBReader::ValueTextTo(const TColumnInfo& column, const TDacFieldView& value, std::string& out) {
     out.clear();
     if (value.IsNull) {
         return;
     }
-    const TColumnInfo& column = Column(index);
-    const TFieldType type = column.FieldType;
-    if (type == TFieldType::ftBytes || type == TFieldType::ftVarBytes) {
-        AppendHex(value.Data, out);
-        return;
-    }
-    if (IsDateFieldType(type)) {
-        if (!GUseStandardDateTimeText) {
+    using TKind = TColumnInfo::TTextKind;
+    switch (column.Kind) {
+        case TKind::Hex:
+            AppendHex(value.Data, out);
+            return;
+        case TKind::Date:
+            if (!GUseStandardDateTimeText) {
+                out.assign(value.Data);
+            } else if (!AppendStandardDateTime(column.FieldType, value.DateTime, column.FractionDigits, out)) {
+                out = StandardDateTimeText(column.FieldType, value, column.FractionDigits);
+            }
+            return;
+        case TKind::Number:
+            // Nearly every number comes without an exponent and is copied as it stands.
+            if (ExponentMark(value.Data) == std::string_view::npos) {
+                out.assign(value.Data);
+            } else {
+                out = PlainNumberText(value.Data);
+            }
+            return;
+        case TKind::FixedWidth: {
             out.assign(value.Data);
-        } else if (!AppendStandardDateTime(type, value.DateTime,
-                                           std::clamp(column.FractionDigits, 0, kMaxFractionDigits), out)) {
-            out = StandardDateTimeText(type, value, column.FractionDigits);
+            const size_t width = Utf8Length(out);
+            if (width < static_cast<size_t>(column.FixedWidth)) {
+                out.append(static_cast<size_t>(column.FixedWidth) - width, ' ');
+            }
+            return;
         }
-        return;
-    }
-    if (IsTextNumberType(type)) {
-        out = PlainNumberText(value.Data);
-        return;
-    }
-    out.assign(value.Data);
-    if (column.FixedWidth > 0) {
-        const size_t width = Utf8Length(out);
-        if (width < static_cast<size_t>(column.FixedWidth)) {
-            out.append(static_cast<size_t>(column.FixedWidth) - width, ' ');
-        }
+        case TKind::Plain:
+            out.assign(value.Data);
+            return;
     }
 }
 
-std::string TUniDBReader::GetValue(int index) {
-    if (FSampling) {
-        try {
-            return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
-        } catch (const EDatabaseError& e) {
-            TLog::Global().Debug(fmt::format("TUniDBReader.GetValue sample column {}: {}", index, e.what()));
-            return {};
+void TUniDBReader::ReadValueTextTo(int index, const TColumnInfo& column, std::string& out) {
+    const auto at = static_cast<size_t>(index);
+    // The standard text of a date needs the provider's date parts alone; a value those cannot
+    // render (out of range, a time) is read again whole.
+    if (column.Kind == TColumnInfo::TTextKind::Date && GUseStandardDateTimeText &&
+        (column.FieldType == TFieldType::ftDate || column.FieldType == TFieldType::ftDateTime ||
+         column.FieldType == TFieldType::ftTimeStamp)) {
+        const TDacFieldView value = FQuery->DateTimeValue(at);
+        out.clear();
+        if (value.IsNull ||
+            AppendStandardDateTime(column.FieldType, value.DateTime, column.FractionDigits, out)) {
+            return;
         }
     }
-    return ValueText(index, FQuery->Value(static_cast<size_t>(index)));
+    ValueTextTo(column, FQuery->Value(at), out);
+}
+
+std::string TUniDBReader::GetValue(int index) {
+    std::string text;
+    if (FSampling) {
+        try {
+            ReadValueTextTo(index, Column(index), text);
+        } catch (const EDatabaseError& e) {
+            TLog::Global().Debug(fmt::format("TUniDBReader.GetValue sample column {}: {}", index, e.what()));
+            text.clear();
+        }
+        return text;
+    }
+    ReadValueTextTo(index, Column(index), text);
+    return text;
 }
 
 bool TUniDBReader::IsNull(int index) {
@@ -485,19 +526,26 @@ std::string TUniDBReader::FilteredValue(int index) {
 }
 
 void TUniDBReader::FilteredValueTo(int index, std::string& out) {
-    const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
-    const TFieldType type = Column(index).FieldType;
-    // No decimal text stands for infinity or NaN: the row fails here rather than reach a target
-    // that would store another value (a NaN text is taken for NULL there).
-    if (IsTextNumberType(type) && !value.IsNull && IsNonFiniteNumberText(value.Data)) {
-        throw EDatabaseError(
-            fmt::format("Column {}: {} is not a finite number", GetFieldName(index), value.Data));
-    }
-    if (!value.IsNull && UnloadsToFile(type)) {
-        out = UnloadBlob(index, value);
+    const TColumnInfo& column = Column(index);
+    if (column.Kind == TColumnInfo::TTextKind::Number) {
+        const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
+        // No decimal text stands for infinity or NaN: the row fails here rather than reach a
+        // target that would store another value (a NaN text is taken for NULL there).
+        if (!value.IsNull && IsNonFiniteNumberText(value.Data)) {
+            throw EDatabaseError(
+                fmt::format("Column {}: {} is not a finite number", GetFieldName(index), value.Data));
+        }
+        ValueTextTo(column, value, out);
         return;
     }
-    ValueTextTo(index, value, out);
+    if (UnloadsToFile(column.FieldType)) {
+        const TDacFieldView value = FQuery->Value(static_cast<size_t>(index));
+        if (!value.IsNull) {
+            out = UnloadBlob(index, value);
+            return;
+        }
+    }
+    ReadValueTextTo(index, column, out);
 }
 
 std::string TUniDBReader::UnloadBlob(int index, const TDacFieldView& value) {

@@ -68,7 +68,10 @@ public:
 private:
     // What value rendering needs of a result column, taken once per open result.
     struct TColumnInfo {
+        // How the column's values become text.
+        enum class TTextKind { Plain, FixedWidth, Hex, Date, Number };
         TFieldType FieldType = TFieldType::ftUnknown;
+        TTextKind Kind = TTextKind::Plain;
         int FractionDigits = 0;  // digits of a fraction of a second (0: none, at most 6)
         int FixedWidth = 0;      // characters of a fixed-width text column, 0 otherwise
     };
@@ -77,8 +80,10 @@ private:
     void ExecuteDirect();
     void FillFieldNames();
     const TColumnInfo& Column(int index);
-    std::string ValueText(int index, const TDacFieldView& value);
-    void ValueTextTo(int index, const TDacFieldView& value, std::string& out);
+    void ValueTextTo(const TColumnInfo& column, const TDacFieldView& value, std::string& out);
+    // The value of a column as the reader's text, read from the provider in the form that text
+    // needs.
+    void ReadValueTextTo(int index, const TColumnInfo& column, std::string& out);
     std::string UnloadBlob(int index, const TDacFieldView& value);
     // Large objects of this type go to separate files (TBlobUnloadOptions).
     bool UnloadsToFile(TFieldType type) const;

@@ -13,27 +13,34 @@ void TBatchOperateExecutor::BeforeWork() {
     std::vector<std::string> params;
     for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i)
         params.push_back(":" + FSqlCreator->GetParamName(i));
-    FQuery->SetSql(FSqlCreator->BuildTemplate(TStatementKind::skInsert).Render(params));
-    FParams.clear();
+    const std::string sql = FSqlCreator->BuildTemplate(TStatementKind::skInsert).Render(params);
     FFieldTypes.clear();
-    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
-        TDacParam& p = FQuery->ParamByName(FSqlCreator->GetParamName(i));
-        const TFieldType type = FSqlCreator->GetFieldType(i);
-        p.DataType =
-            FSqlCreator->IsNumberColumn(i) || FSqlCreator->IsDateColumn(i) ? TFieldType::ftString : type;
-        p.SetArraySize(kBatchSize);
-        FParams.push_back(&p);
-        FFieldTypes.push_back(type);
+    for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i)
+        FFieldTypes.push_back(FSqlCreator->GetFieldType(i));
+    // Two statements with the same text, one for the batch being built and one for the batch
+    // being sent, which trade places.
+    FOtherQuery = std::make_unique<TUniQuery>(FQuery->Connection());
+    FBuilding = TBatch{FQuery, {}, 0};
+    FInFlight = TBatch{FOtherQuery.get(), {}, 0};
+    for (TBatch* batch : {&FBuilding, &FInFlight}) {
+        batch->Query->SetSql(sql);
+        for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
+            TDacParam& p = batch->Query->ParamByName(FSqlCreator->GetParamName(i));
+            p.DataType = FSqlCreator->IsNumberColumn(i) || FSqlCreator->IsDateColumn(i) ? TFieldType::ftString
+                                                                                        : FFieldTypes[i];
+            p.SetArraySize(kBatchSize + 1);
+            batch->Params.push_back(&p);
+        }
     }
-    FPending = 0;
-    FPendingBytes = 0;
+    FChecked = IsMysql();
+    FBatchContext = sql;
+    FStatementBytes = static_cast<int64_t>(sql.size());
     FRowBytes = 0;
-    FRowIds.clear();
     ReadSessionLimits();
 }
 
 void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value) {
-    TDacValue& element = FParams.at(column)->Element(FPending);
+    TDacValue& element = FBuilding.Params.at(column)->Element(BatchRows());
     FRowBytes += static_cast<int64_t>(value.size());
     const TFieldType type = FFieldTypes[column];
     // The element's text buffer is kept from row to row (emptied, not freed).
@@ -47,7 +54,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
         if (FSqlCreator->IsNullToken(column, value))
             return;
         long long whole = 0;
-        if (type == TFieldType::ftBoolean && TryStrToInt64(Trim(value), whole)) {
+        if (type == TFieldType::ftBoolean && TryStrToInt64(TrimView(value), whole)) {
             // A whole number is kept: MySQL's boolean is a TINYINT that holds any of them.
             element.Integer = whole;
             element.Kind = TDacValue::TKind::Integer;
@@ -55,7 +62,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
             element.Boolean = StrToBoolDef(value, false);
             element.Kind = TDacValue::TKind::Boolean;
         } else if (FSqlCreator->IsNumberColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (IsNullMarker(v))
                 return;
             const std::string number = FSqlCreator->ExactNumber(column, v, "DB");
@@ -69,7 +76,7 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
                 setText(number, TDacValue::TKind::Text);
             }
         } else if (FSqlCreator->IsDateColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (FSqlCreator->IsEmptyDateValue(column, v))
                 return;
             setText(FSqlCreator->ConvertDate(column, v), TDacValue::TKind::Text);
@@ -86,100 +93,80 @@ void TBatchOperateExecutor::SetValue(int, size_t column, std::string_view value)
 }
 
 void TBatchOperateExecutor::SetNull(int, size_t column) {
-    FParams.at(column)->Element(FPending).Kind = TDacValue::TKind::Null;
+    FBuilding.Params.at(column)->Element(BatchRows()).Kind = TDacValue::TKind::Null;
 }
 
 void TBatchOperateExecutor::Write(int row) {
     // Each value travels with a few bytes of its own; the statement text goes once.
-    const int64_t bytes = FRowBytes + 9 * static_cast<int64_t>(FParams.size());
+    const int64_t bytes = FRowBytes + 9 * static_cast<int64_t>(FBuilding.Params.size());
     FRowBytes = 0;
-    const int64_t statement = static_cast<int64_t>(FQuery->Sql().size());
-    if (!Fits(statement + bytes)) {
-        Settle(row, TRowResult::rrFailed, PacketMessage(statement + bytes));
+    if (!Fits(FStatementBytes + bytes)) {
+        Settle(row, TRowResult::rrFailed, PacketMessage(FStatementBytes + bytes));
         return;
     }
-    if (FPending > 0 && !Fits(statement + FPendingBytes + bytes)) {
-        // The execution ends before the current row, which becomes the first of the next one.
-        const size_t current = FPending;
-        try {
-            Execute(FPending, false);
-        } catch (const ETransactionLost& e) {
-            Settle(row, TRowResult::rrFailed, e.what());
-            throw;
-        }
-        for (TDacParam* param : FParams) param->Element(0) = param->Element(current);
-    }
-    FRowIds.push_back(row);
-    FPendingBytes += bytes;
-    Hold(row);
-    if (++FPending >= static_cast<size_t>(kBatchSize))
-        Execute(FPending, false);
+    // The execution ends before a row that would take it past the packet limit; the row moves
+    // to the next one.
+    if (BatchRows() > 0 && !Fits(FStatementBytes + FBuilding.Bytes + bytes))
+        SendBatchBefore(row);
+    AddToBatch(row);
+    FBuilding.Bytes += bytes;
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
+        SendBatch(false);
 }
 
 void TBatchOperateExecutor::AfterWork() {
-    Flush();
+    SendBatch(true);
 }
 
 void TBatchOperateExecutor::Flush() {
-    if (FPending > 0) {
-        Execute(FPending, true);
-    } else if (IsMysql() && Connection().InTransaction()) {
-        CommitBatch(true);
-    }
+    SendBatch(true);
 }
 
-void TBatchOperateExecutor::Execute(size_t rows, bool last) {
-    const std::vector<int64_t> rowIds = std::move(FRowIds);
-    FRowIds.clear();
-    FPending = 0;
-    FPendingBytes = 0;
+void TBatchOperateExecutor::ShiftBatch() {
+    std::swap(FBuilding, FInFlight);
+    // The row under assembly, if any, moves along to the batch now being built.
+    for (size_t c = 0; c < FBuilding.Params.size(); ++c)
+        std::swap(FBuilding.Params[c]->Element(0), FInFlight.Params[c]->Element(InFlightRows().size()));
+    FBuilding.Bytes = 0;
+}
+
+bool TBatchOperateExecutor::SendShifted(TUniConnection& connection) {
+    const size_t rows = InFlightRows().size();
+    const int64_t affected = FInFlight.Query->ExecuteArray(rows);
+    return !FChecked || (affected == static_cast<int64_t>(rows) && ReadWarningCount(connection) == 0);
+}
+
+void TBatchOperateExecutor::RetryShifted(const std::string&) {
+    // One execution per row, each in its own transaction: a repeated key is a skipped row, a row
+    // the server refused or altered a failed one.
     TUniConnection& connection = Connection();
-    const bool checked = IsMysql();
-    if (checked && !connection.InTransaction())
-        OpenBatchTransaction();
-    try {
-        const int64_t affected = FQuery->ExecuteArray(rows);
-        if (!checked) {
-            ConfirmHeld();
-            return;
+    TUniQuery& query = *FInFlight.Query;
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int64_t row = rows[r];
+        // Row r trades places with element 0, the one a single execution sends (rows before it
+        // are done).
+        if (r > 0) {
+            for (TDacParam* param : FInFlight.Params) std::swap(param->Element(0), param->Element(r));
         }
-        if (affected == static_cast<int64_t>(rows) && ReadWarningCount(connection) == 0) {
-            CommitBatch(last);
-            return;
-        }
-    } catch (const EDatabaseError& e) {
-        if (checked)
-            AbortOnFatal(e, FQuery->Sql(), false);
-    }
-    if (checked)
-        RollbackBatch();
-    // One execution per kept row, each in its own transaction: a repeated key is a skipped row,
-    // a row the server refused or altered a failed one.
-    std::vector<std::vector<TDacValue>> saved(FParams.size());
-    for (size_t c = 0; c < FParams.size(); ++c) {
-        for (size_t r = 0; r < rows; ++r) saved[c].push_back(FParams[c]->Element(r));
-    }
-    for (size_t r = 0; r < rows; ++r) {
-        const int64_t row = rowIds[r];
-        for (size_t c = 0; c < FParams.size(); ++c) FParams[c]->Element(0) = saved[c][r];
-        if (checked)
+        if (FChecked)
             OpenBatchTransaction();
         int64_t affected = 0;
         try {
-            affected = FQuery->ExecuteArray(1);
+            affected = query.ExecuteArray(1);
         } catch (const EDatabaseError& e) {
-            if (checked) {
-                AbortOnFatal(e, FQuery->Sql(), false);
+            if (FChecked) {
+                AbortOnFatal(e, query.Sql(), false);
                 RollbackBatch();
             }
             if (IsDuplicateKeyError(e)) {
                 Settle(row, TRowResult::rrSkipped, kDuplicateReason);
             } else {
-                Settle(row, TRowResult::rrFailed, FQuery->Sql() + "\r\n" + e.what());
+                Settle(row, TRowResult::rrFailed, query.Sql() + "\r\n" + e.what());
             }
             continue;
         }
-        if (!checked) {
+        if (!FChecked) {
             Settle(row, TRowResult::rrWritten);
             continue;
         }
@@ -188,7 +175,7 @@ void TBatchOperateExecutor::Execute(size_t rows, bool last) {
             CommitRow(row, TRowResult::rrWritten, {});
         } else {
             RollbackBatch();
-            Settle(row, TRowResult::rrFailed, FQuery->Sql() + "\r\n" + WarningText(warnings));
+            Settle(row, TRowResult::rrFailed, query.Sql() + "\r\n" + WarningText(warnings));
         }
     }
 }

@@ -258,6 +258,110 @@ void TDBWriteExecutor::RunCheckedRow(int64_t row, const std::string& sql) {
     }
 }
 
+void TOverlappedBatchExecutor::SendBatch(bool last) {
+    try {
+        CollectBatch();
+    } catch (const ETransactionLost& e) {
+        FailBuilding(e.what());
+        throw;
+    }
+    if (FBuildingRows.empty()) {
+        if (last && FChecked && Connection().InTransaction())
+            CommitBatch(true);
+        return;
+    }
+    // The batch leaves the builder first, so an error below never sends its rows twice.
+    std::swap(FBuildingRows, FInFlightRows);
+    FBuildingRows.clear();
+    ShiftBatch();
+    for (int64_t row : FInFlightRows) Hold(row);
+    if (!FChecked) {
+        try {
+            SendShifted(Connection());
+        } catch (const EDatabaseError& e) {
+            RetryShifted(e.what());
+            return;
+        }
+        ConfirmHeld();
+        return;
+    }
+    FSending = std::async(std::launch::async, &TOverlappedBatchExecutor::SendChecked, this,
+                          std::ref(Connection()), last);
+    if (last)
+        CollectBatch();
+}
+
+void TOverlappedBatchExecutor::SendBatchBefore(int64_t row) {
+    try {
+        SendBatch(false);
+    } catch (const ETransactionLost& e) {
+        Settle(row, TRowResult::rrFailed, e.what());
+        throw;
+    }
+}
+
+TOverlappedBatchExecutor::TSent TOverlappedBatchExecutor::SendChecked(TUniConnection& connection, bool last) {
+    TSent sent;
+    try {
+        if (!connection.InTransaction())
+            connection.StartTransaction();
+        if (!SendShifted(connection))
+            return sent;
+    } catch (...) {
+        sent.Error = std::current_exception();
+        return sent;
+    }
+    try {
+        if (last) {
+            connection.Commit();
+        } else {
+            connection.ExecSQL("COMMIT AND CHAIN");
+        }
+        sent.Committed = true;
+    } catch (...) {
+        sent.Error = std::current_exception();
+        sent.DuringCommit = true;
+    }
+    return sent;
+}
+
+void TOverlappedBatchExecutor::CollectBatch() {
+    if (!FSending.valid())
+        return;
+    const TSent sent = FSending.get();
+    if (sent.Committed) {
+        ConfirmHeld();
+        return;
+    }
+    if (sent.Error) {
+        try {
+            std::rethrow_exception(sent.Error);
+        } catch (const EDatabaseError& e) {
+            if (sent.DuringCommit) {
+                AbortOnFatal(e, "COMMIT", true);
+                // A commit the server refused leaves nothing of the batch.
+                Abort(std::string("COMMIT\r\n") + e.what() + "\r\nThe rows of this batch are not committed.");
+            }
+            AbortOnFatal(e, FBatchContext, false);
+        } catch (const std::exception& e) {
+            Abort(e.what());
+        }
+    }
+    RollbackBatch();
+    RetryShifted({});
+}
+
+void TOverlappedBatchExecutor::FailBuilding(const std::string& reason) {
+    for (int64_t row : FBuildingRows) Settle(row, TRowResult::rrFailed, reason);
+    FBuildingRows.clear();
+    ClearBuilding();
+}
+
+void TOverlappedBatchExecutor::AwaitBatch() noexcept {
+    if (FSending.valid())
+        FSending.wait();
+}
+
 std::unique_ptr<TDBWriteExecutor> CreateWriteExecutor(const std::string& writeMethod) {
     if (writeMethod == "loader")
         return std::make_unique<TLoaderExecutor>();

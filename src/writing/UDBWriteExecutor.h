@@ -10,6 +10,8 @@
 // committed. No statement is larger than the session's max_allowed_packet: batches end before
 // it, and a row that cannot fit alone fails alone without being sent.
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,8 +134,70 @@ private:
     std::vector<THeldRow> FHeld;  // by row, as rows are held in the order they are written
 };
 
+// An executor that sends its rows in batches. Where batches are checked (MySQL), each one is sent
+// and committed on a thread of its own while the next one is built: the connection, and what the
+// send reads, belong to that thread until the batch is collected (before the next batch is sent,
+// at the last one and when the executor is destroyed), and every outcome is settled on the
+// caller's thread. The thread opens the transaction when none is open and commits a batch that
+// passed its check ("COMMIT AND CHAIN"; COMMIT for the last batch); a batch that failed its check
+// is rolled back and its rows are retried one by one. Elsewhere a batch is sent and settled at
+// once, its rows given their own outcomes when it fails.
+class TOverlappedBatchExecutor : public TDBWriteExecutor {
+protected:
+    // Sends the batch being built after collecting the one before it; the last batch ends the
+    // checked transaction (also when nothing is left to send) and is collected at once.
+    void SendBatch(bool last);
+    // SendBatch(false) before row is added: when that ends the item, row fails with it.
+    void SendBatchBefore(int64_t row);
+    // Waits for the batch in flight, if any, and settles its rows.
+    void CollectBatch();
+    // Waits for the batch in flight without settling it. A derived destructor calls it first,
+    // since the sending thread reads the derived class's members; the rows of that batch then
+    // have no outcome, which the engine reports as failed.
+    void AwaitBatch() noexcept;
+
+    // Row joins the batch being built.
+    void AddToBatch(int64_t row) { FBuildingRows.push_back(row); }
+    // The rows of the batch being built, and of the batch in flight, in the order they came.
+    size_t BatchRows() const { return FBuildingRows.size(); }
+    const std::vector<int64_t>& InFlightRows() const { return FInFlightRows; }
+
+    // What the derived class keeps of a batch besides its rows. ShiftBatch makes what was built
+    // the batch in flight and starts an empty one.
+    virtual void ShiftBatch() = 0;
+    // Sends the batch in flight (on the sending thread where batches are checked): true when it
+    // passed its check, always true unchecked. Throws EDatabaseError.
+    virtual bool SendShifted(TUniConnection& connection) = 0;
+    // Gives every row of the batch in flight an outcome of its own: after a failed check (the
+    // batch rolled back; error empty) or, unchecked, after the batch failed with error.
+    virtual void RetryShifted(const std::string& error) = 0;
+    // Empties what is kept of the batch being built (its rows have failed, or have left for the
+    // batch in flight).
+    virtual void ClearBuilding() = 0;
+
+    bool FChecked = false;
+    std::string FBatchContext;  // names the batch's statement in messages, "" for none
+
+private:
+    // What became of a batch on the sending thread.
+    struct TSent {
+        bool Committed = false;
+        bool DuringCommit = false;  // Error was raised by the commit
+        std::exception_ptr Error;
+    };
+    // Runs on the sending thread: touches only the connection and the batch in flight.
+    TSent SendChecked(TUniConnection& connection, bool last);
+    // The rows being built fail with reason.
+    void FailBuilding(const std::string& reason);
+
+    std::vector<int64_t> FBuildingRows;
+    std::vector<int64_t> FInFlightRows;
+    std::future<TSent> FSending;
+};
+
 // Makes the executor for a write method name ("one_by_one", "values_array", "loader",
-// "batch_operate", "simple_upsert", "values_upsert", "staged_merge"); any other name gives the one-by-one executor.
+// "batch_operate", "simple_upsert", "values_upsert", "staged_merge"); any other name gives the one-by-one
+// executor.
 std::unique_ptr<TDBWriteExecutor> CreateWriteExecutor(const std::string& writeMethod);
 
 }  // namespace verrandel

@@ -57,29 +57,26 @@ void TLoaderExecutor::BeforeWork() {
     for (size_t i = 0; i < FSqlCreator->ColumnCount(); ++i) {
         // BIT values travel as their bytes, through the loader's binary path.
         FBitColumns[i] = FSqlCreator->IsNumberColumn(i) && IsBitType(FSqlCreator->GetColumnDBType(i));
-        FLoader.Columns.push_back(
-            {FSqlCreator->GetColumnName(i), FBitColumns[i] ? TFieldType::ftVarBytes : FSqlCreator->GetFieldType(i)});
+        FLoader.Columns.push_back({FSqlCreator->GetColumnName(i),
+                                   FBitColumns[i] ? TFieldType::ftVarBytes : FSqlCreator->GetFieldType(i)});
     }
     FInsertHead = "insert ignore into " + FLoader.TableName + " (" +
                   FSqlCreator->Helper().JoinQuotedNames(FFieldNames) + ") values (";
-    FRows.clear();
-    FPending = 0;
-    FPendingBytes = 0;
-    FRowIds.clear();
+    FBuilding = TBatch{};
+    FInFlight = TBatch{};
+    FChecked = IsMysql();
+    FBatchContext = "LOAD DATA LOCAL INFILE into " + FLoader.TableName;
     ReadSessionLimits();
     StartRow();
 }
 
 void TLoaderExecutor::StartRow() {
-    if (FRows.size() <= FPending)
-        FRows.resize(FPending + 1);
-    TRow& row = FRows[FPending];
-    row.resize(FSqlCreator->ColumnCount());
-    for (TField& field : row) field.Null = true;
+    FCurrent.resize(FSqlCreator->ColumnCount());
+    for (TField& field : FCurrent) field.Null = true;
 }
 
 void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
-    TField& field = FRows[FPending].at(column);
+    TField& field = FCurrent.at(column);
     field.Null = true;
     try {
         const TFieldType type = FSqlCreator->GetFieldType(column);
@@ -88,25 +85,26 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
         } else if (type == TFieldType::ftBoolean) {
             // A whole number is kept: MySQL's boolean is a TINYINT that holds any of them.
             long long whole = 0;
-            if (TryStrToInt64(Trim(value), whole)) {
+            if (TryStrToInt64(TrimView(value), whole)) {
                 field.Text = std::to_string(whole);
             } else {
                 field.Text.assign(1, StrToBoolDef(value, false) ? '1' : '0');
             }
         } else if (FSqlCreator->IsNumberColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (IsNullMarker(v))
                 return;
             field.Text = FSqlCreator->ExactNumber(column, v, "DB");
             if (FBitColumns[column]) {
                 uint64_t bits = 0;
-                const auto r = std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
+                const auto r =
+                    std::from_chars(field.Text.data(), field.Text.data() + field.Text.size(), bits);
                 if (r.ec != std::errc() || r.ptr != field.Text.data() + field.Text.size())
-                    throw EConvertError("'" + v + "' is not a valid BIT value");
+                    throw EConvertError("'" + std::string(v) + "' is not a valid BIT value");
                 BitBytes(bits, field.Text);
             }
         } else if (FSqlCreator->IsDateColumn(column)) {
-            const std::string v = Trim(value);
+            const std::string_view v = TrimView(value);
             if (FSqlCreator->IsEmptyDateValue(column, v))
                 return;
             // A time of day as a date and time would lose its sign, hours past 23 and its
@@ -115,7 +113,7 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
                 field.Text = FSqlCreator->ConvertDate(column, v);
             } else if (IsZeroDate(v)) {
                 // No calendar holds it, but a server that allows zero dates stores it as it is.
-                field.Text = v;
+                field.Text.assign(v);
             } else {
                 FSqlCreator->CanonicalDateTo(column, v, field.Text);
             }
@@ -131,7 +129,7 @@ void TLoaderExecutor::SetValue(int, size_t column, std::string_view value) {
 }
 
 void TLoaderExecutor::SetNull(int, size_t column) {
-    FRows[FPending].at(column).Null = true;
+    FCurrent.at(column).Null = true;
 }
 
 int64_t TLoaderExecutor::RowBytes(const TRow& row) {
@@ -142,7 +140,7 @@ int64_t TLoaderExecutor::RowBytes(const TRow& row) {
 }
 
 void TLoaderExecutor::Write(int row) {
-    const int64_t bytes = RowBytes(FRows[FPending]);
+    const int64_t bytes = RowBytes(FCurrent);
     // A row is checked again as a one-row INSERT when its load fails: it has to fit either way.
     const int64_t alone = std::max(bytes, static_cast<int64_t>(FInsertHead.size()) + bytes + 1);
     if (!Fits(alone)) {
@@ -150,38 +148,61 @@ void TLoaderExecutor::Write(int row) {
         StartRow();
         return;
     }
-    if (FPending > 0 && !Fits(FPendingBytes + bytes)) {
-        // The load ends before the current row, which becomes the first of the next one.
-        const size_t current = FPending;
-        try {
-            Load(false);
-        } catch (const ETransactionLost& e) {
-            Settle(row, TRowResult::rrFailed, e.what());
-            StartRow();
-            throw;
-        }
-        std::swap(FRows[0], FRows[current]);
-    }
-    FRowIds.push_back(row);
-    FPendingBytes += bytes;
-    Hold(row);
-    if (++FPending >= static_cast<size_t>(kBatchSize))
-        Load(false);
+    // The load ends before a row that would take it past the packet limit.
+    if (BatchRows() > 0 && !Fits(FBuilding.Bytes + bytes))
+        SendBatchBefore(row);
+    // The row trades places with a spare row of the batch, whose buffers the next row reuses.
+    if (FBuilding.Rows.size() <= BatchRows())
+        FBuilding.Rows.emplace_back();
+    std::swap(FBuilding.Rows[BatchRows()], FCurrent);
+    AddToBatch(row);
+    FBuilding.Bytes += bytes;
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
+        SendBatch(false);
     StartRow();
 }
 
 void TLoaderExecutor::AfterWork() {
-    Flush();
+    SendBatch(true);
     FLoader.Columns.clear();
 }
 
 void TLoaderExecutor::Flush() {
-    if (FPending > 0) {
-        Load(true);
-        StartRow();
-    } else if (IsMysql() && Connection().InTransaction()) {
-        CommitBatch(true);
+    SendBatch(true);
+}
+
+void TLoaderExecutor::ShiftBatch() {
+    std::swap(FBuilding, FInFlight);
+    FBuilding.Bytes = 0;
+}
+
+bool TLoaderExecutor::SendShifted(TUniConnection& connection) {
+    const size_t count = InFlightRows().size();
+    size_t next = 0;
+    const IDacSession::TRowSource source = [this, count, &next](std::vector<const std::string*>& values) {
+        if (next >= count)
+            return false;
+        const TRow& row = FInFlight.Rows[next++];
+        values.resize(row.size());
+        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i].Null ? nullptr : &row[i].Text;
+        return true;
+    };
+    // A load that lost no row raised no warning (the load reports its first one as an error);
+    // anything else is sorted out row by row.
+    return connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source) ==
+               static_cast<int64_t>(count) ||
+           !FChecked;
+}
+
+void TLoaderExecutor::RetryShifted(const std::string& error) {
+    if (!FChecked) {
+        FailHeld("TLoaderExecutor " + FLoader.TableName + "\r\n" + error);
+        return;
     }
+    // The rows are loaded again one by one, so duplicates are told apart from rows the server
+    // altered.
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (size_t r = 0; r < rows.size(); ++r) RunCheckedRow(rows[r], RowInsert(FInFlight.Rows[r]));
 }
 
 std::string TLoaderExecutor::RowInsert(const TRow& row) const {
@@ -200,55 +221,6 @@ std::string TLoaderExecutor::RowInsert(const TRow& row) const {
         }
     }
     return sql + ")";
-}
-
-void TLoaderExecutor::Load(bool last) {
-    // The batch's rows stay in FRows (reused, so their buffers are kept) until the next row is
-    // started; the count is reset first so an error below never sends them twice.
-    const size_t count = FPending;
-    const std::vector<int64_t> rowIds = std::move(FRowIds);
-    FPending = 0;
-    FPendingBytes = 0;
-    FRowIds.clear();
-    TUniConnection& connection = Connection();
-    const bool checked = IsMysql();
-    size_t next = 0;
-    const IDacSession::TRowSource source = [&](std::vector<const std::string*>& values) {
-        if (next >= count)
-            return false;
-        const TRow& row = FRows[next++];
-        values.resize(row.size());
-        for (size_t i = 0; i < row.size(); ++i) values[i] = row[i].Null ? nullptr : &row[i].Text;
-        return true;
-    };
-    std::string loadError;
-    if (checked && !connection.InTransaction())
-        OpenBatchTransaction();
-    try {
-        const int64_t loaded = connection.Session().BulkLoad(FLoader.TableName, FLoader.Columns, source);
-        if (!checked) {
-            ConfirmHeld();
-            return;
-        }
-        // A load that lost no row raised no warning (the load reports its first one as an
-        // error); anything else is sorted out row by row.
-        if (loaded == static_cast<int64_t>(count)) {
-            CommitBatch(last);
-            return;
-        }
-    } catch (const EDatabaseError& e) {
-        if (checked)
-            AbortOnFatal(e, "LOAD DATA LOCAL INFILE into " + FLoader.TableName, false);
-        loadError = e.what();
-    }
-    if (!checked) {
-        FailHeld("TLoaderExecutor " + FLoader.TableName + "\r\n" + loadError);
-        return;
-    }
-    // The rows are loaded again one by one, so duplicates are told apart from rows the server
-    // altered.
-    RollbackBatch();
-    for (size_t r = 0; r < count; ++r) RunCheckedRow(rowIds[r], RowInsert(FRows[r]));
 }
 
 }  // namespace verrandel

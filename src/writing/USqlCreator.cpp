@@ -1,5 +1,6 @@
 #include "writing/USqlCreator.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -114,10 +115,45 @@ void SplitAround(const std::string& expression, const std::string& param, std::s
     tail = expression.substr(pos + param.size());
 }
 
+// The value in decimal, zero-padded to width characters with any sign first (as "%0*d" gives it).
 void AppendDigits(std::string& out, int value, int width) {
     char digits[12];
-    const int n = std::snprintf(digits, sizeof digits, "%0*d", width, value);
-    out.append(digits, static_cast<size_t>(n > 0 ? n : 0));
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const char* first = digits;
+    if (value < 0)
+        out += *first++;
+    const auto written = static_cast<int>(r.ptr - digits);
+    if (written < width)
+        out.append(static_cast<size_t>(width - written), '0');
+    out.append(first, static_cast<size_t>(r.ptr - first));
+}
+
+// Whether value is a valid date and time laid out exactly as pattern writes it, for the patterns
+// of the text the readers give: "yyyy-mm-dd hh24:mi:ss", with or without "." and one to six "f".
+// Such a value reads as itself, so it is checked here instead of going through the date parser.
+bool IsStandardDateTime(std::string_view value, std::string_view pattern) {
+    constexpr std::string_view kPattern = "yyyy-mm-dd hh24:mi:ss";
+    constexpr std::string_view kShape = "0000-00-00 00:00:00";
+    if (pattern.substr(0, kPattern.size()) != kPattern)
+        return false;
+    const std::string_view fraction = pattern.substr(kPattern.size());
+    if (!fraction.empty() && (fraction.size() < 2 || fraction.size() > 7 || fraction[0] != '.' ||
+                              fraction.find_first_not_of('f', 1) != std::string_view::npos))
+        return false;
+    if (value.size() != kShape.size() + fraction.size())
+        return false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char shape = i < kShape.size() ? kShape[i] : (i == kShape.size() ? '.' : '0');
+        if (shape == '0' ? value[i] < '0' || value[i] > '9' : value[i] != shape)
+            return false;
+    }
+    const auto number = [value](size_t at, size_t length) {
+        int n = 0;
+        for (size_t i = at; i < at + length; ++i) n = n * 10 + (value[i] - '0');
+        return n;
+    };
+    return IsValidDateTime(TDateTimeValue{number(0, 4), number(5, 2), number(8, 2), number(11, 2),
+                                          number(14, 2), number(17, 2), 0});
 }
 
 // "yyyy-mm-dd" or "hh:nn:ss" of the parts of a value the parser has checked.
@@ -480,7 +516,12 @@ std::string TSqlCreator::ConvertDate(size_t column, std::string_view value) {
 
 void TSqlCreator::CanonicalDateTo(size_t column, std::string_view value, std::string& out) {
     const TColumn& c = FColumns.at(column);
-    std::string pattern;
+    if (c.FieldType != TFieldType::ftTime && c.FieldType != TFieldType::ftDate &&
+        IsStandardDateTime(value, c.DateFormat)) {
+        out.assign(value);
+        return;
+    }
+    std::string& pattern = FDatePattern;
     const TDateTimeValue dt = ReadDate(column, value, pattern);
     out.clear();
     if (c.FieldType != TFieldType::ftTime) {

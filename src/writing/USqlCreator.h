@@ -171,6 +171,7 @@ private:
     std::vector<std::string> FExtraNumberColumns;
     std::vector<TFieldType> FSourceTypes;
     std::string FSchema, FTable, FLoadType, FUpdateKey, FCurrentDateKeyword;
+    std::string FDatePattern;  // the pattern CanonicalDateTo read its last value with
     bool FHasLob = false;
     bool FHasBinaryLob = false;
     bool FPostgres = false;

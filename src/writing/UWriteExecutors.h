@@ -42,17 +42,13 @@ private:
 
 // Multi-row INSERT with literal values, up to kBatchSize rows and kBatchBytes per statement and
 // never more than the session's packet limit ("insert ignore" on MySQL, with the affected rows
-// and warnings checked and each batch committed on its own). A batch that skipped or altered a
-// row or failed is retried row by row from its rows.
-//
-// On MySQL a batch is sent and committed on a thread of its own while the next batch is built:
-// the connection is used by that thread alone until the batch is collected (at the next batch,
-// at Flush and at AfterWork), and every outcome is settled on the caller's thread.
-class TValuesArrayExecutor : public TDBWriteExecutor {
+// and warnings checked, each batch committed on its own while the next one is built). A batch
+// that skipped or altered a row or failed is retried row by row from its rows.
+class TValuesArrayExecutor : public TOverlappedBatchExecutor {
 public:
     static constexpr int kBatchSize = 1000;
     static constexpr int64_t kBatchBytes = 1 << 20;
-    ~TValuesArrayExecutor() override;
+    ~TValuesArrayExecutor() override { AwaitBatch(); }
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
@@ -64,51 +60,35 @@ private:
     struct TBatch {
         std::string Statement;        // the head and the rendered rows
         std::vector<size_t> RowEnds;  // where each row ends in Statement
-        std::vector<int64_t> Rows;    // the rows' indexes
-    };
-    // What became of a batch sent on the sending thread.
-    struct TSent {
-        int64_t Affected = 0;
-        int64_t Warnings = 0;
-        bool Committed = false;
-        bool DuringCommit = false;  // Error was raised by the commit
-        std::exception_ptr Error;
     };
 
-    // Sends the batch being built (after collecting the one before it); the last one ends the
-    // checked transaction instead of chaining and is collected at once.
-    void Send(bool last);
-    // Waits for the batch in flight and settles its rows (row by row when it failed its check).
-    void Collect();
-    // Settles the rows of a batch that was sent: written, or retried row by row.
-    void SettleBatch(TBatch& batch, const TSent& sent);
-    void RetryRowByRow(const TBatch& batch);
-    // The rows being built fail with the error that ended the item.
-    void FailBuilding(const std::string& reason);
-    // Runs on the sending thread: touches only the connection.
-    static TSent SendChecked(TUniConnection& connection, const std::string& statement, size_t rows, bool last);
+    void ShiftBatch() override;
+    bool SendShifted(TUniConnection& connection) override;
+    void RetryShifted(const std::string& error) override;
+    void ClearBuilding() override;
 
     std::string FHead;
     TSqlStatementTemplate FRowTemplate;
     std::vector<TColumnLiteral> FCurrent;
-    std::string FRowText;  // the current row, rendered
-    TBatch FBuilding;      // the batch the rows go into
-    TBatch FInFlight;      // the batch being sent
-    std::future<TSent> FSending;
+    std::string FRowText;         // the current row, rendered
+    TBatch FBuilding;             // the batch the rows go into
+    TBatch FInFlight;             // the batch being sent
     int64_t FStatementBytes = 0;  // the largest statement a batch grows to
-    bool FChecked = false;
 };
 
-// LOAD DATA LOCAL fed from memory, up to 2000 rows and the session's packet limit per load, with
-// the duplicate and warning check; a load that skipped or altered a row or failed is retried row
-// by row.
-class TLoaderExecutor : public TDBWriteExecutor {
+// LOAD DATA LOCAL fed from memory, up to kBatchSize rows and the session's packet limit per load,
+// with the duplicate and warning check, each load committed on its own while the next one is
+// built; a load that skipped or altered a row or failed is retried row by row.
+class TLoaderExecutor : public TOverlappedBatchExecutor {
 public:
     static constexpr int kBatchSize = 2000;
+    ~TLoaderExecutor() override { AwaitBatch(); }
     void SetDataSet(TUniQuery* query) override;
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
+    // The current row becomes all NULL.
+    void StartRow() override;
     void Write(int row) override;
     void SetValue(int row, size_t column, std::string_view value) override;
     void SetNull(int row, size_t column) override;
@@ -119,29 +99,34 @@ private:
         bool Null = true;
     };
     using TRow = std::vector<TField>;
-    // Makes row FPending the current row, all NULL.
-    void StartRow();
-    // Loads the pending rows; the last load ends the checked transaction instead of chaining.
-    void Load(bool last);
+    struct TBatch {
+        std::vector<TRow> Rows;  // the first ones are the batch's rows; the others keep their buffers
+        int64_t Bytes = 0;
+    };
+
+    void ShiftBatch() override;
+    bool SendShifted(TUniConnection& connection) override;
+    void RetryShifted(const std::string& error) override;
+    void ClearBuilding() override { FBuilding.Bytes = 0; }
     std::string RowInsert(const TRow& row) const;
     // The bytes a row takes in the load's data.
     static int64_t RowBytes(const TRow& row);
 
     TUniLoader FLoader;
-    std::vector<TRow> FRows;  // rows 0..FPending-1 are pending, FPending is the current row
-    size_t FPending = 0;
-    int64_t FPendingBytes = 0;
-    std::vector<int64_t> FRowIds;  // the writer's index of each pending row
+    TRow FCurrent;
+    TBatch FBuilding;               // the load the rows go into
+    TBatch FInFlight;               // the load being sent
     std::vector<bool> FBitColumns;  // BIT columns, whose values are loaded as their bytes
     std::string FInsertHead;
 };
 
-// Parameter arrays, up to 1000 rows and the session's packet limit per execution, in a
-// transaction; a failed execution is rolled back and its rows are retried one by one, a
-// repeated key there being a skipped row.
-class TBatchOperateExecutor : public TDBWriteExecutor {
+// Parameter arrays, up to 1000 rows and the session's packet limit per execution, each execution
+// committed on its own while the next one is built; a failed execution is rolled back and its
+// rows are retried one by one, a repeated key there being a skipped row.
+class TBatchOperateExecutor : public TOverlappedBatchExecutor {
 public:
     static constexpr int kBatchSize = 1000;
+    ~TBatchOperateExecutor() override { AwaitBatch(); }
     void BeforeWork() override;
     void AfterWork() override;
     void Flush() override;
@@ -151,16 +136,25 @@ public:
     void SetNull(int row, size_t column) override;
 
 private:
-    // Sends the pending rows; the last execution ends the checked transaction instead of
-    // chaining.
-    void Execute(size_t rows, bool last);
+    // The rows of an execution are the first array elements of one query's parameters; the
+    // element after them takes the row under assembly.
+    struct TBatch {
+        TUniQuery* Query = nullptr;
+        std::vector<TDacParam*> Params;  // by column
+        int64_t Bytes = 0;
+    };
 
-    std::vector<TDacParam*> FParams;
+    void ShiftBatch() override;
+    bool SendShifted(TUniConnection& connection) override;
+    void RetryShifted(const std::string& error) override;
+    void ClearBuilding() override { FBuilding.Bytes = 0; }
+
+    std::unique_ptr<TUniQuery> FOtherQuery;  // the second batch's statement (the first is the writer's)
+    TBatch FBuilding;                        // the execution the rows go into
+    TBatch FInFlight;                        // the execution being sent
     std::vector<TFieldType> FFieldTypes;
-    size_t FPending = 0;
-    int64_t FPendingBytes = 0;
-    int64_t FRowBytes = 0;         // the current row's value bytes
-    std::vector<int64_t> FRowIds;  // the writer's index of each pending row
+    int64_t FStatementBytes = 0;
+    int64_t FRowBytes = 0;  // the current row's value bytes
 };
 
 // Update and Upsert in batches (MySQL, tables without binary large objects), each batch checked

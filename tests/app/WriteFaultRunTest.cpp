@@ -239,6 +239,12 @@ TEST_F(WriteFaultRunTest, BatchesStayWithinTheServersPacketLimit) {
         EXPECT_EQ(test::QueryText(Target, "SELECT @@GLOBAL.max_allowed_packet"),
                   c.Raise ? "524288000" : "1048576");
         EXPECT_EQ(test::QueryText(Target, "SELECT SUM(LENGTH(v)) FROM big WHERE k <= 300"), "60000000");
+        // Each row holds its own value, also the rows that opened a batch because the batch before
+        // them had reached the packet limit.
+        EXPECT_EQ(test::QueryText(Target,
+                                  "SELECT COUNT(*) FROM big WHERE k <= 300 AND v = REPEAT(CHAR(65 + k % 26), "
+                                  "200000)"),
+                  "300");
     }
     Target.ExecSQL("SET GLOBAL max_allowed_packet = 67108864");
 }
@@ -279,10 +285,11 @@ TEST_F(WriteFaultRunTest, ServerKilledDuringARun) {
     }
 }
 
-// While rows are read ahead of the rows being written, the reader's session or the writer's
-// session is killed, or the run gets a stop signal: the item ends with the error of the side
-// that failed (or "Stopped"), and the target and bad file hold exactly the rows handed over, as
-// counted, the rest named as not attempted.
+// While rows are read ahead of the rows being written and a batch is on its way to the target
+// while the next is built, the reader's session or the writer's session is killed, or the run
+// gets a stop signal: the item ends with the error of the side that failed (or "Stopped"), and
+// the target and bad file hold exactly the rows handed over, as counted, the rest named as not
+// attempted. Each method that sends batches this way is run.
 TEST_F(WriteFaultRunTest, AKilledReaderOrWriterOrAStopEndsTheItemWithTheRowsAccounted) {
     constexpr int64_t kRows = 20000;
     // Rows of 2,000 bytes, so that the source stream outgrows what the sockets buffer and the
@@ -298,50 +305,53 @@ TEST_F(WriteFaultRunTest, AKilledReaderOrWriterOrAStopEndsTheItemWithTheRowsAcco
     const TCase cases[] = {{"reader session killed", TFault::KillReader, "Reading the source failed"},
                            {"writer session killed", TFault::KillWriter, "connection was lost"},
                            {"stop signal", TFault::Stop, "Stopped"}};
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Target.ExecSQL("DROP TABLE IF EXISTS wide");
-        Target.ExecSQL("CREATE TABLE wide (k INT PRIMARY KEY, v VARCHAR(2000))");
-        Target.ExecSQL("CREATE TRIGGER slow BEFORE INSERT ON wide FOR EACH ROW SET @pause = SLEEP(0.001)");
-        fs::remove_all(FHome / "Documents");
-        Configure("");
-        const pid_t pid = Start("wide");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (std::stoll("0" + test::QueryText(Target, "SELECT COUNT(*) FROM wide")) < 2000 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        // The program's session on a server: the one that is not this test's.
-        const auto kill = [](TUniConnection& server, const std::string& database) {
-            const std::string id = test::QueryText(
-                server, "SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                            "' AND ID <> CONNECTION_ID()");
-            ASSERT_FALSE(id.empty());
-            server.ExecSQL("KILL CONNECTION " + id);
-        };
-        if (c.Fault == TFault::KillReader) {
-            kill(Connection, Schema);
-        } else if (c.Fault == TFault::KillWriter) {
-            kill(Target, Dest);
-        } else {
-            ::kill(pid, SIGTERM);
-        }
-        const test::TRunResult r = test::WaitProgram(pid, FHome, 120);
-        EXPECT_EQ(r.Status, 1) << r.Err << LogText();
-        const std::string log = LogText();
-        EXPECT_NE(log.find(c.Expected), std::string::npos) << log;
-        // Each side's failure is its own: a killed writer is no read error, and the reverse.
-        if (c.Fault != TFault::KillReader) {
-            EXPECT_EQ(log.find("Reading the source failed"), std::string::npos) << log;
-        }
-        if (c.Fault != TFault::KillWriter) {
-            EXPECT_EQ(log.find("connection was lost"), std::string::npos) << log;
-        }
-        ExpectAccounted("wide", kRows);
-        const TEquation e = ParseEquation(log);
-        EXPECT_LT(e.Handed, kRows) << "the run ended early";
-        if (c.Fault != TFault::KillWriter) {
-            EXPECT_EQ(e.Failed, 0) << log;
+    for (const char* method : {"", "loader", "batch_operate"}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", method " + method);
+            Target.ExecSQL("DROP TABLE IF EXISTS wide");
+            Target.ExecSQL("CREATE TABLE wide (k INT PRIMARY KEY, v VARCHAR(2000))");
+            Target.ExecSQL(
+                "CREATE TRIGGER slow BEFORE INSERT ON wide FOR EACH ROW SET @pause = SLEEP(0.001)");
+            fs::remove_all(FHome / "Documents");
+            Configure(method);
+            const pid_t pid = Start("wide");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (std::stoll("0" + test::QueryText(Target, "SELECT COUNT(*) FROM wide")) < 2000 &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            // The program's session on a server: the one that is not this test's.
+            const auto kill = [](TUniConnection& server, const std::string& database) {
+                const std::string id = test::QueryText(
+                    server, "SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
+                                "' AND ID <> CONNECTION_ID()");
+                ASSERT_FALSE(id.empty());
+                server.ExecSQL("KILL CONNECTION " + id);
+            };
+            if (c.Fault == TFault::KillReader) {
+                kill(Connection, Schema);
+            } else if (c.Fault == TFault::KillWriter) {
+                kill(Target, Dest);
+            } else {
+                ::kill(pid, SIGTERM);
+            }
+            const test::TRunResult r = test::WaitProgram(pid, FHome, 120);
+            EXPECT_EQ(r.Status, 1) << r.Err << LogText();
+            const std::string log = LogText();
+            EXPECT_NE(log.find(c.Expected), std::string::npos) << log;
+            // Each side's failure is its own: a killed writer is no read error, and the reverse.
+            if (c.Fault != TFault::KillReader) {
+                EXPECT_EQ(log.find("Reading the source failed"), std::string::npos) << log;
+            }
+            if (c.Fault != TFault::KillWriter) {
+                EXPECT_EQ(log.find("connection was lost"), std::string::npos) << log;
+            }
+            ExpectAccounted("wide", kRows);
+            const TEquation e = ParseEquation(log);
+            EXPECT_LT(e.Handed, kRows) << "the run ended early";
+            if (c.Fault != TFault::KillWriter) {
+                EXPECT_EQ(e.Failed, 0) << log;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/UErrors.h"
 #include "reading/UReadAheadReader.h"
@@ -87,6 +88,37 @@ TEST(ReadAheadReader, DeliversTheInnerRowsTheirErrorsAndThenTheReadError) {
     }
     EXPECT_EQ(rows, 50);
     EXPECT_EQ(error, "Lost connection to server during query");
+    reader.Stop();
+}
+
+// Rows are reused once taken: nothing of an earlier row, nor of the buffers the caller handed
+// back for the raw values, shows in a later one.
+TEST(ReadAheadReader, ReusedRowsCarryNothingOfEarlierRows) {
+    TFakeReader inner;
+    inner.Rows = 500;
+    inner.FailValueAt = 300;
+    inner.Open();
+    TReadAheadReader reader(inner, 8, 1 << 20);
+    reader.Start();
+    std::vector<std::string> raw(3);
+    int64_t rows = 0;
+    while (reader.HasNext()) {
+        ++rows;
+        const std::string r = std::to_string(rows);
+        EXPECT_EQ(reader.FilteredValueRef(0), r);
+        if (rows == 300) {
+            EXPECT_THROW(reader.FilteredValueRef(1), EFileError);
+            EXPECT_THROW(reader.FilteredValueRef(2), EVerrandelError);
+        } else {
+            EXPECT_EQ(reader.FilteredValueRef(1), "v" + r);
+            EXPECT_EQ(reader.FilteredValueRef(2), "w" + r);
+        }
+        for (std::string& text : raw) text = "a stale text handed back by the caller, row " + r;
+        reader.TakeRawValues(raw);
+        EXPECT_EQ(raw, (std::vector<std::string>{r, "v" + r, "w" + r})) << "row " << r;
+        reader.Next();
+    }
+    EXPECT_EQ(rows, 500);
     reader.Stop();
 }
 

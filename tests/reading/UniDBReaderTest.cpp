@@ -239,6 +239,21 @@ TEST_F(ReaderTest, EveryMysqlTypeRendersAsText) {
             EXPECT_EQ(rows[0][i + 1], cases[i].Expected) << cases[i].Type << " standard " << standard;
             EXPECT_EQ(rows[1][i + 1], "") << cases[i].Type << " NULL";
         }
+        // The raw values of a sample (the detections read them) are the same texts.
+        std::unique_ptr<TDBReader> sample = NewReader("Table", "select * from t order by id");
+        sample->OpenFirst(10);
+        ASSERT_TRUE(sample->HasNext());
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(sample->GetValue(static_cast<int>(i) + 1), cases[i].Expected)
+                << cases[i].Type << " sample, standard " << standard;
+        }
+        sample->Next();
+        ASSERT_TRUE(sample->HasNext());
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(sample->GetValue(static_cast<int>(i) + 1), "") << cases[i].Type << " sample NULL";
+            EXPECT_TRUE(sample->IsNull(static_cast<int>(i) + 1)) << cases[i].Type << " sample NULL";
+        }
+        sample->Close();
     }
 }
 

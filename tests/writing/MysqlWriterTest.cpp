@@ -110,14 +110,14 @@ TEST_F(MysqlWriterTest, DuplicateIsSkippedAndAlteredRowFailsInEveryInsertMethod)
         int Batch;
         std::string SqlMode;
     };
-    const TCase cases[] = {
-        {"values_array", TValuesArrayExecutor::kBatchSize, "DEFAULT"},
-        {"loader", 2000, "DEFAULT"},
-        {"batch_operate", 1000, "DEFAULT"},
-        {"values_array", TValuesArrayExecutor::kBatchSize, "''"},
-        {"loader", 2000, "''"},
-        {"batch_operate", 1000, "''"},
-        {"one_by_one", 50, "DEFAULT"},    {"one_by_one", 50, "''"}};
+    const TCase cases[] = {{"values_array", TValuesArrayExecutor::kBatchSize, "DEFAULT"},
+                           {"loader", TLoaderExecutor::kBatchSize, "DEFAULT"},
+                           {"batch_operate", TBatchOperateExecutor::kBatchSize, "DEFAULT"},
+                           {"values_array", TValuesArrayExecutor::kBatchSize, "''"},
+                           {"loader", TLoaderExecutor::kBatchSize, "''"},
+                           {"batch_operate", TBatchOperateExecutor::kBatchSize, "''"},
+                           {"one_by_one", 50, "DEFAULT"},
+                           {"one_by_one", 50, "''"}};
     const std::string kDefaultMode = QueryText(Connection, "SELECT @@SESSION.sql_mode");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Method + " sql_mode " + c.SqlMode);
@@ -265,7 +265,9 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
         int64_t Prepares;  // statements the method prepares itself
     };
     const TCase cases[] = {
-        {"values_array", TValuesArrayExecutor::kBatchSize, 0}, {"loader", 2000, 0}, {"batch_operate", 1000, 1}};
+        {"values_array", TValuesArrayExecutor::kBatchSize, 0},
+        {"loader", TLoaderExecutor::kBatchSize, 0},
+        {"batch_operate", TBatchOperateExecutor::kBatchSize, 2}};  // one statement for each batch in turn
     TUniConnection other;
     ConfigureMysql(other, Schema);
     other.Connect();
@@ -285,15 +287,10 @@ TEST_F(MysqlWriterTest, CheckedBatchesAreCommittedOneByOneInAChainedTransaction)
             writer->SetValue(1, "n");
             writer->Write();
         }
-        // Each full batch is committed as soon as it passed its check; values_array sends and
-        // commits a batch while the next one is built, so its last full batch may still be on
-        // its way.
+        // Each full batch is committed as soon as it passed its check; a batch is sent and
+        // committed while the next one is built, so the last full batch may still be on its way.
         const int64_t committed = std::stoll(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"));
-        if (c.Method == "values_array") {
-            EXPECT_TRUE(committed == c.Batch || committed == 2 * c.Batch) << committed;
-        } else {
-            EXPECT_EQ(committed, 2 * c.Batch);
-        }
+        EXPECT_TRUE(committed == c.Batch || committed == 2 * c.Batch) << committed;
         writer->AfterWork();
         EXPECT_EQ(QueryText(other, "SELECT COUNT(*) FROM `" + table + "`"),
                   std::to_string(2 * c.Batch + c.Batch / 2));

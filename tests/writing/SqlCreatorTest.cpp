@@ -214,6 +214,54 @@ TEST(SqlCreatorTest, EmptyDateTexts) {
         EXPECT_FALSE(TSqlCreator::IsEmptyDate(value)) << value;
 }
 
+// A date and time column's values are read by its format, detected from its first value, and
+// written as "yyyy-mm-dd hh:nn:ss" with the fraction digits given. Values in the text the readers
+// give come out unchanged when they are dates; any other value is read or refused as the date
+// parser reads or refuses it.
+TEST(SqlCreatorTest, DateTimesAreWrittenAsTheColumnsFormatReadsThem) {
+    struct TCase {
+        const char* First;     // the value the format is detected from
+        const char* Value;
+        const char* Expected;  // the text written, or "refused"
+    };
+    const TCase cases[] = {
+        {"2021-01-01 00:00:01.000001", "2020-02-29 23:59:59.999999", "2020-02-29 23:59:59.999999"},
+        {"2021-01-01 00:00:01.000001", "9999-12-31 00:00:00.000000", "9999-12-31 00:00:00.000000"},
+        {"2021-01-01 00:00:01.000001", "0001-01-01 00:00:00.000000", "0001-01-01 00:00:00.000000"},
+        {"2021-01-01 00:00:01.000001", "2021-02-29 10:00:00.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-04-31 10:00:00.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-00-10 10:00:00.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01 24:00:00.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01 10:60:00.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01 10:00:60.000000", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01 10:00:00.5", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01 10:00:00", "refused"},
+        {"2021-01-01 00:00:01.000001", "2021-01-01T10:00:00.000001", "refused"},
+        {"2021-01-01 00:00:01", "2021-12-31 23:59:59", "2021-12-31 23:59:59"},
+        {"2021-01-01 00:00:01", "2021-13-01 00:00:00", "refused"},
+        {"2021-01-01 00:00:01", "2021-12-31 23:59:59.123", "refused"},
+        {"2021-01-01 00:00:01.123", "2021-06-30 12:34:56.789", "2021-06-30 12:34:56.789"},
+        {"2021-01-01 00:00:01.123", "2021-06-30 12:34:56.789123", "refused"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.First) + " then " + c.Value);
+        auto ts = MakeTableStruct("Mysql", "", "t", {{"D", "datetime(6)", ft::ftDateTime, ""}});
+        TSqlCreator creator;
+        creator.SetTableStruct(ts.get());
+        creator.Prepare();
+        creator.ClearDateFormats();
+        std::string out;
+        creator.CanonicalDateTo(0, c.First, out);
+        EXPECT_EQ(out, c.First);
+        try {
+            creator.CanonicalDateTo(0, c.Value, out);
+        } catch (const EConvertError&) {
+            out = "refused";
+        }
+        EXPECT_EQ(out, c.Expected);
+    }
+}
+
 TEST(SqlCreatorTest, TemplateRejectsDamagedSlots) {
     EXPECT_THROW(TSqlStatementTemplate("a \x1F"
                                        "9\x1F b",

@@ -113,6 +113,7 @@ struct TColumnBuffer {
     my_bool Error = 0;
     unsigned Decimals = 0;
     mutable std::string Text;
+    mutable char Digits[24]{};  // an integer's text
 };
 
 TDacFieldView ColumnView(const TColumnBuffer& c) {
@@ -120,17 +121,16 @@ TDacFieldView ColumnView(const TColumnBuffer& c) {
     if (c.IsNull)
         return v;
     v.IsNull = false;
-    char digits[32];
     switch (c.Kind) {
         case TColumnBuffer::TKind::Signed: {
-            auto r = std::to_chars(digits, digits + sizeof digits, c.Integer);
-            c.Text.assign(digits, r.ptr);
-            break;
+            auto r = std::to_chars(c.Digits, c.Digits + sizeof c.Digits, c.Integer);
+            v.Data = std::string_view(c.Digits, static_cast<size_t>(r.ptr - c.Digits));
+            return v;
         }
         case TColumnBuffer::TKind::Unsigned: {
-            auto r = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(c.Integer));
-            c.Text.assign(digits, r.ptr);
-            break;
+            auto r = std::to_chars(c.Digits, c.Digits + sizeof c.Digits, static_cast<uint64_t>(c.Integer));
+            v.Data = std::string_view(c.Digits, static_cast<size_t>(r.ptr - c.Digits));
+            return v;
         }
         case TColumnBuffer::TKind::Double:
             c.Text.clear();
@@ -314,6 +314,18 @@ public:
         }
         FAtEnd = !FHasRow;
         return FHasRow;
+    }
+
+    TDacFieldView DateTimeValue(size_t column) const override {
+        const TColumnBuffer& c = FBuffers.at(column);
+        if (FKept || c.Kind != TColumnBuffer::TKind::Temporal)
+            return Value(column);
+        TDacFieldView v;
+        if (!c.IsNull) {
+            v.IsNull = false;
+            ToDacDateTime(c.Time, v.DateTime);
+        }
+        return v;
     }
 
     TDacFieldView Value(size_t column) const override {
