@@ -1,6 +1,7 @@
 #include "writing/UMysqlWriter.h"
 
 #include "app/ULog.h"
+#include "dac/UUniQuery.h"
 #include "metadata/UMysqlDBDictionary.h"
 #include "platform/UStrUtils.h"
 #include "reading/UTableStruct.h"
@@ -60,8 +61,8 @@ void TMysqlWriter::InitWriteMethod() {
         // row, and with another unique key it may change a different row. Each row is updated by
         // its key instead, and inserted when no row has it.
         TLog::Global().Info("Upsert into " + FTableStruct->TableName + " by " + FTableStruct->UpdateKey +
-                            ": the update key is not the table's only unique key; rows are updated by "
-                            "the key and inserted when no row has it.");
+                            ": the update key is not the table's only unique key on whole values; rows are "
+                            "updated by the key and inserted when no row has it.");
         WriteMethod = "simple_upsert";
     } else if (FSqlCreator->HasBinaryLob()) {
         WriteMethod = "one_by_one";
@@ -112,7 +113,18 @@ bool TMysqlWriter::UpdateKeyIsTheOnlyUniqueKey() {
     for (const auto& index : info->IndexKinds)
         if (index.Value == "UNIQUE")
             uniqueKeys.push_back(info->IndexColumns.Value(index.Name));
-    return uniqueKeys.size() == 1 && SameText(uniqueKeys.front(), FTableStruct->UpdateKey);
+    if (uniqueKeys.size() != 1 || !SameText(uniqueKeys.front(), FTableStruct->UpdateKey))
+        return false;
+    // A unique index on the first characters of the key makes rows collide whose keys only begin
+    // alike: ON DUPLICATE KEY UPDATE would then change the row of another key.
+    const TDBHelper& helper = FSqlCreator->Helper();
+    TUniQuery q(connection);
+    q.SetSql("select count(*) from information_schema.statistics where table_schema = " +
+             (schema.empty() ? std::string("database()") : "'" + helper.EscapeString(schema) + "'") +
+             " and table_name = '" + helper.EscapeString(FTableStruct->TableName) +
+             "' and non_unique = 0 and sub_part is not null");
+    q.Open();
+    return !q.Eof() && q.Value(0).Data == "0";
 }
 
 bool TMysqlWriter::CanCreateTemporaryTables() {

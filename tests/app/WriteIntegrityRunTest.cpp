@@ -413,6 +413,18 @@ const std::vector<TBatchCase> kBatchCases = {
      {"\"2\",\"abY\",\"two\""},
      {},
      "Rows: 2 handed to the writer = 1 written + 1 failed + 0 skipped + 0 unmatched."},
+    // The key is unique in its first two characters only: row 'abY' collides with 'abX' and
+    // fails instead of taking that row over.
+    {"OnlyKeyOnAPrefix",
+     "Upsert",
+     "k VARCHAR(10), v VARCHAR(20)",
+     {"('abY', 'new')", "('cd', 'one')"},
+     "k VARCHAR(10), v VARCHAR(10), UNIQUE KEY (k(2))",
+     {"('abX', 'old')"},
+     {"'abX' | 'old'", "'cd' | 'one'"},
+     {"\"abY\",\"new\""},
+     {},
+     "Rows: 2 handed to the writer = 1 written + 1 failed + 0 skipped + 0 unmatched."},
     // A new row has no key to be found by: it must not take over the row holding its u.
     {"NullKeyGivesATakenSecondKey",
      "Upsert",
