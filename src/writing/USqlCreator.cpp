@@ -17,6 +17,16 @@ bool IsParamSeparator(char c) {
     return c == ' ' || kChars.find(c) != std::string_view::npos;
 }
 
+// Where number text's exponent begins, or npos. A plain loop: find_first_of("eE") calls memchr once
+// per character, and this runs for every number written.
+size_t ExponentAt(std::string_view number) {
+    for (size_t i = 0; i < number.size(); ++i) {
+        if (number[i] == 'e' || number[i] == 'E')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 // Database type texts of whole-number columns.
 bool IsIntegerTypeText(std::string_view typeText) {
     const std::string t = LowerCase(Trim(typeText));
@@ -64,7 +74,7 @@ int FixedPointScale(std::string_view typeText) {
 // The digits after the point that plain number text needs to show its value exactly ("1.50"
 // needs 1, "1e-7" 7, "1.5E+2" none).
 long long FractionDigitsNeeded(std::string_view number) {
-    const size_t e = number.find_first_of("eE");
+    const size_t e = ExponentAt(number);
     const std::string_view mantissa = number.substr(0, e);
     long long exponent = 0;
     if (e != std::string_view::npos && !TryStrToInt64(number.substr(e + 1), exponent))
@@ -592,7 +602,7 @@ std::string TSqlCreator::ExactNumber(size_t column, std::string_view value, std:
     const TColumn& c = FColumns[column];
     if (c.Integer) {
         const size_t dot = number.find('.');
-        const bool exponent = number.find_first_of("eE") != std::string::npos;
+        const bool exponent = ExponentAt(number) != std::string_view::npos;
         if (exponent) {
             const long double v = std::strtold(number.c_str(), nullptr);
             if (v != std::floor(v))
@@ -715,7 +725,7 @@ void TSqlCreator::LiteralValueTo(size_t column, std::string_view value, TColumnL
             // read as the floating-point number it is.
             if ((c.FieldType == TFieldType::ftFloat || c.FieldType == TFieldType::ftSingle ||
                  c.FieldType == TFieldType::ftExtended) &&
-                out.Text != "null" && out.Text.find_first_of("eE") == std::string::npos)
+                out.Text != "null" && ExponentAt(out.Text) == std::string_view::npos)
                 out.Text += "e0";
             return;
         default:
