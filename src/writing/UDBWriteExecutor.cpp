@@ -330,6 +330,7 @@ void TOverlappedBatchExecutor::CollectBatch() {
         return;
     const TSent sent = FSending.get();
     if (sent.Committed) {
+        SettleCommitted();
         ConfirmHeld();
         return;
     }

@@ -174,6 +174,9 @@ protected:
     // Empties what is kept of the batch being built (its rows have failed, or have left for the
     // batch in flight).
     virtual void ClearBuilding() = 0;
+    // Called on the caller's thread once the batch in flight is committed, before its rows are
+    // confirmed as written: a row the batch did not write is held again with its own outcome.
+    virtual void SettleCommitted() {}
 
     bool FChecked = false;
     std::string FBatchContext;  // names the batch's statement in messages, "" for none

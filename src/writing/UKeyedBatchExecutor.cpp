@@ -29,15 +29,13 @@ bool TakesRowAlias(const std::string& version) {
 }  // namespace
 
 TKeyedBatchExecutor::~TKeyedBatchExecutor() {
-    // A batch still in flight finishes before the connection may be used again; its rows are
-    // then without an outcome, which the engine reports as failed.
-    if (FSending.valid())
-        FSending.wait();
+    AwaitBatch();
     DropStage();
 }
 
 void TKeyedBatchExecutor::BeforeWork() {
     FBatchSize = kBatchSize;
+    FChecked = true;
     FSqlCreator->Prepare();
     ReadSessionLimits();
     FUpdate = FSqlCreator->StatementKindOfLoadType() == TStatementKind::skUpdate;
@@ -332,7 +330,7 @@ void TKeyedBatchExecutor::Write(int row) {
     FRowText += "\r\n";
     FRowTemplate.RenderTo(FCurrent, FRowText);
     if (FStaged)  // the row template begins " (": the stage's row number goes first
-        FRowText.insert(4, std::to_string(FBuilding.Rows.size()) + ",");
+        FRowText.insert(4, std::to_string(BatchRows()) + ",");
     std::vector<TColumnLiteral> literals = std::move(FCurrent);
     FCurrent.assign(literals.size(), TColumnLiteral{"null", false});
     const int64_t alone = static_cast<int64_t>(FHead.size() + FRowText.size() + FTail.size());
@@ -340,14 +338,9 @@ void TKeyedBatchExecutor::Write(int row) {
         Settle(row, TRowResult::rrFailed, PacketMessage(alone));
         return;
     }
-    if (!FBuilding.Rows.empty() &&
+    if (BatchRows() > 0 &&
         !Fits(static_cast<int64_t>(FBuilding.Statement.size() + 1 + FRowText.size() + FTail.size()))) {
-        try {
-            Send(false);
-        } catch (const ETransactionLost& e) {
-            Settle(row, TRowResult::rrFailed, e.what());
-            throw;
-        }
+        SendBatchBefore(row);
         if (FStaged) {  // renumbered as the first row of the next batch
             FRowText.clear();
             FRowText += "\r\n";
@@ -355,18 +348,18 @@ void TKeyedBatchExecutor::Write(int row) {
             FRowText.insert(4, "0,");
         }
     }
-    if (!FBuilding.Rows.empty())
+    if (BatchRows() > 0)
         FBuilding.Statement += ',';
     FBuilding.Statement += FRowText;
-    FBuilding.Rows.push_back(row);
     FBuilding.Literals.push_back(std::move(literals));
-    if (FBuilding.Rows.size() >= static_cast<size_t>(kBatchSize))
-        Send(false);
+    AddToBatch(row);
+    if (BatchRows() >= static_cast<size_t>(kBatchSize))
+        SendBatch(false);
 }
 
 void TKeyedBatchExecutor::AfterWork() {
     try {
-        Send(true);
+        SendBatch(true);
     } catch (...) {
         DropStage();
         throw;
@@ -375,105 +368,42 @@ void TKeyedBatchExecutor::AfterWork() {
 }
 
 void TKeyedBatchExecutor::Flush() {
-    Send(true);
+    SendBatch(true);
 }
 
-void TKeyedBatchExecutor::FailBuilding(const std::string& reason) {
-    for (int64_t row : FBuilding.Rows) Settle(row, TRowResult::rrFailed, reason);
-    FBuilding = TBatch{};
-    FBuilding.Statement = FHead;
+void TKeyedBatchExecutor::ClearBuilding() {
+    FBuilding.Statement.assign(FHead);
+    FBuilding.Literals.clear();
 }
 
-void TKeyedBatchExecutor::Send(bool last) {
+void TKeyedBatchExecutor::ShiftBatch() {
+    // The two batches trade places, so their buffers are kept from batch to batch.
+    std::swap(FBuilding, FInFlight);
+    FInFlight.Statement += FTail;
+    FInFlight.Unmatched.clear();
+    FInFlight.StageRefused = false;
+    ClearBuilding();
+}
+
+bool TKeyedBatchExecutor::SendShifted(TUniConnection& connection) {
     try {
-        Collect();
-    } catch (const ETransactionLost& e) {
-        FailBuilding(e.what());
+        return ApplyBatch(connection, FInFlight, FInFlight.Unmatched);
+    } catch (const EDatabaseError& e) {
+        // ER_GTID_UNSAFE_NON_TRANSACTIONAL_TABLE: this server keeps a non-transactional table
+        // out of a transaction; the next batches go through a stage of the default engine.
+        FInFlight.StageRefused = e.Code == 1785 && FStageMyisam;
         throw;
     }
-    if (FBuilding.Rows.empty()) {
-        if (last && Connection().InTransaction())
-            CommitBatch(true);
-        return;
-    }
-    // The batch leaves the builder first, so an error below never sends its rows twice.
-    FInFlight = std::move(FBuilding);
-    FBuilding = TBatch{};
-    FBuilding.Statement.reserve(FInFlight.Statement.capacity());
-    FBuilding.Statement = FHead;
-    FBuilding.Rows.reserve(kBatchSize);
-    FBuilding.Literals.reserve(kBatchSize);
-    FInFlight.Statement += FTail;
-    for (int64_t row : FInFlight.Rows) Hold(row);
-    FSending = std::async(std::launch::async, &TKeyedBatchExecutor::SendChecked, this, std::ref(Connection()),
-                          std::cref(FInFlight), last);
-    if (last)
-        Collect();
 }
 
-void TKeyedBatchExecutor::Collect() {
-    if (!FSending.valid())
-        return;
-    const TSent sent = FSending.get();
-    const TBatch batch = std::move(FInFlight);
-    FInFlight = TBatch{};
-    SettleBatch(batch, sent);
+void TKeyedBatchExecutor::SettleCommitted() {
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (const size_t seq : FInFlight.Unmatched) Hold(rows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
 }
 
-TKeyedBatchExecutor::TSent TKeyedBatchExecutor::SendChecked(TUniConnection& connection, const TBatch& batch,
-                                                            bool last) const {
-    TSent sent;
-    try {
-        if (!connection.InTransaction())
-            connection.StartTransaction();
-        if (!ApplyBatch(connection, batch, sent.Unmatched))
-            return sent;
-    } catch (...) {
-        sent.Error = std::current_exception();
-        return sent;
-    }
-    try {
-        if (last) {
-            connection.Commit();
-        } else {
-            connection.ExecSQL("COMMIT AND CHAIN");
-        }
-        sent.Committed = true;
-    } catch (...) {
-        sent.Error = std::current_exception();
-        sent.DuringCommit = true;
-    }
-    return sent;
-}
-
-void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
-    if (sent.Committed) {
-        for (const size_t seq : sent.Unmatched)
-            Hold(batch.Rows[seq], TRowResult::rrUnmatched, kUnmatchedReason);
-        ConfirmHeld();
-        return;
-    }
-    bool stageRefused = false;
-    if (sent.Error) {
-        try {
-            std::rethrow_exception(sent.Error);
-        } catch (const EDatabaseError& e) {
-            if (sent.DuringCommit) {
-                AbortOnFatal(e, "COMMIT", true);
-                // A commit the server refused leaves nothing of the batch.
-                Abort(std::string("COMMIT\r\n") + e.what() + "\r\nThe rows of this batch are not committed.");
-            }
-            AbortOnFatal(e, "", false);
-            TLog::Global().Debug(std::string("Batch applied row by row: ") + e.what());
-            // ER_GTID_UNSAFE_NON_TRANSACTIONAL_TABLE: this server keeps a non-transactional table
-            // out of a transaction; the next batches go through a stage of the default engine.
-            stageRefused = e.Code == 1785 && FStageMyisam;
-        } catch (const std::exception& e) {
-            Abort(e.what());
-        }
-    }
-    RollbackBatch();
-    if (stageRefused) {
+void TKeyedBatchExecutor::RetryShifted(const std::string&) {
+    // The batch is rolled back; it failed its check, or the server refused it.
+    if (FInFlight.StageRefused) {
         FStageDefaultEngine = true;
         try {
             DropStage();
@@ -492,14 +422,15 @@ void TKeyedBatchExecutor::SettleBatch(const TBatch& batch, const TSent& sent) {
             Abort(FClearStage + "\r\n" + e.what());
         }
     }
-    for (size_t r = 0; r < batch.Rows.size(); ++r) ApplyRow(batch.Rows[r], batch.Literals[r]);
+    const std::vector<int64_t>& rows = InFlightRows();
+    for (size_t r = 0; r < rows.size(); ++r) ApplyRow(rows[r], FInFlight.Literals[r]);
 }
 
 bool TKeyedBatchExecutor::ApplyBatch(TUniConnection& connection, const TBatch& batch,
                                      std::vector<size_t>& unmatched) const {
     if (FOneByOne)
         return false;
-    const size_t rows = batch.Rows.size();
+    const size_t rows = batch.Literals.size();
     const int64_t affected = connection.ExecSQL(batch.Statement);
     if (ReadWarningCount(connection) != 0)
         return false;

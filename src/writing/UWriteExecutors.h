@@ -177,7 +177,7 @@ private:
 // A batch is applied and committed on a thread of its own while the next batch is built: the
 // connection is used by that thread alone until the batch is collected (at the next batch, at
 // Flush, at AfterWork and in the destructor), and every outcome is settled on the caller's thread.
-class TKeyedBatchExecutor : public TDBWriteExecutor {
+class TKeyedBatchExecutor : public TOverlappedBatchExecutor {
 public:
     static constexpr int kBatchSize = 1000;
     explicit TKeyedBatchExecutor(bool staged) : FStaged(staged) {}
@@ -192,27 +192,20 @@ public:
 private:
     struct TBatch {
         std::string Statement;  // the head and the rendered rows (the tail is added when sent)
-        std::vector<int64_t> Rows;
         std::vector<std::vector<TColumnLiteral>> Literals;  // each row's values, for a retry
-    };
-    // What became of a batch applied on the sending thread.
-    struct TSent {
-        bool Committed = false;
-        bool DuringCommit = false;  // Error was raised by the commit
-        std::exception_ptr Error;
-        std::vector<size_t> Unmatched;  // Update: the places of the rows no target row matched
+        // Set on the sending thread: Update's rows no target row matched (by place in the
+        // batch), and whether the server refused the MyISAM stage inside the transaction.
+        std::vector<size_t> Unmatched;
+        bool StageRefused = false;
     };
 
-    // Sends the batch being built (after collecting the one before it); the last one ends the
-    // checked transaction instead of chaining and is collected at once.
-    void Send(bool last);
-    // Waits for the batch in flight and settles its rows (row by row when it failed its check).
-    void Collect();
-    void SettleBatch(const TBatch& batch, const TSent& sent);
-    // The rows being built fail with the error that ended the item.
-    void FailBuilding(const std::string& reason);
-    // Runs on the sending thread: touches only the connection and what BeforeWork prepared.
-    TSent SendChecked(TUniConnection& connection, const TBatch& batch, bool last) const;
+    void ShiftBatch() override;
+    // Runs on the sending thread: touches only the connection, the batch in flight and what
+    // BeforeWork prepared.
+    bool SendShifted(TUniConnection& connection) override;
+    void SettleCommitted() override;
+    void RetryShifted(const std::string& error) override;
+    void ClearBuilding() override;
     // Runs the batch's statements; false when the batch must go row by row (nothing settled).
     bool ApplyBatch(TUniConnection& connection, const TBatch& batch, std::vector<size_t>& unmatched) const;
     // One row in its own transaction, with the outcome the row-by-row methods give it.
@@ -244,7 +237,6 @@ private:
     std::string FRowText;
     TBatch FBuilding;  // the batch the rows go into
     TBatch FInFlight;  // the batch being applied
-    std::future<TSent> FSending;
     std::string FStageSql;  // the stage's definition
     std::string FSql;       // each row statement
 };
