@@ -2,7 +2,7 @@
 // command-line run. Exit status: 0 when everything asked for succeeded, 1 when anything failed,
 // 2 for arguments that name no job, and for a start without arguments where no window can be
 // opened (no display, or a build without the desktop interface); the usage then goes to standard
-// error. --help shows it on standard output and succeeds.
+// error. --help shows it on standard output and succeeds; --version prints the version.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 
 #include "app/UFileLogAppender.h"
 #include "app/UVerrandel.h"
+#include "app/UVersion.h"
 #include "platform/UErrors.h"
 
 namespace {
@@ -26,6 +27,8 @@ constexpr const char* kUsage =
     "  without oracle_password / mysql_password the passwords come from the environment\n"
     "  variables VERRANDEL_ORACLE_PASSWORD / VERRANDEL_MYSQL_PASSWORD (arguments are visible\n"
     "  to other users in the process list).\n"
+    "  --help                        show this text\n"
+    "  --version                     show the version\n"
     "  Without arguments the desktop interface starts.\n"
     "exit status: 0 all succeeded, 1 something failed, 2 no job named\n";
 
@@ -37,6 +40,10 @@ int main(int argc, char** argv) {
     for (const auto& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--version" || argument == "-V") {
+            std::printf("verrandel %s\n", ProgramVersion());
             return 0;
         }
     }

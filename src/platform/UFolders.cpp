@@ -71,4 +71,19 @@ std::filesystem::path ExecutablePath() {
     return ec ? std::filesystem::path() : path;
 }
 
+std::filesystem::path HelpFolderFor(const std::filesystem::path& executableFolder) {
+    const std::filesystem::path candidates[] = {
+        executableFolder / "help",
+        executableFolder / ".." / "help",
+        executableFolder / ".." / "share" / "verrandel" / "help",
+    };
+    for (const auto& candidate : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate / "index.html", ec)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return candidates[0].lexically_normal();
+}
+
 }  // namespace verrandel

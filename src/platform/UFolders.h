@@ -19,4 +19,10 @@ std::filesystem::path DocumentsFolder();
 // Full path of the running executable (/proc/self/exe).
 std::filesystem::path ExecutablePath();
 
+// The folder of the help pages for an executable in `executableFolder`: beside it (a build
+// folder), one level up (a source tree), or share/verrandel/help under its prefix (an installed
+// program, /usr/bin/verrandel -> /usr/share/verrandel/help). The first that holds index.html;
+// when none does, the folder beside the executable, so the error names a plausible place.
+std::filesystem::path HelpFolderFor(const std::filesystem::path& executableFolder);
+
 }  // namespace verrandel

@@ -5,14 +5,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#ifndef VERRANDEL_VERSION
-#define VERRANDEL_VERSION "unknown"
-#endif
+#include "app/UVersion.h"
 
 namespace verrandel::ui {
 
 QString ProgramVersionText() {
-    return QStringLiteral("Verrandel ") + QStringLiteral(VERRANDEL_VERSION);
+    return QStringLiteral("Verrandel ") + QString::fromLatin1(ProgramVersion());
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/UFolders.h"
 #include "ui/UGuiErrors.h"
 
 namespace verrandel::ui {
@@ -61,14 +62,8 @@ QDialog* HelpWindow() {
 }  // namespace
 
 QString HelpFolder() {
-    const QDir exe(QApplication::applicationDirPath());
-    for (const QString& candidate :
-         {exe.filePath(QStringLiteral("help")), exe.filePath(QStringLiteral("../help"))}) {
-        if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile()) {
-            return QDir::cleanPath(candidate);
-        }
-    }
-    return QDir::cleanPath(exe.filePath(QStringLiteral("help")));
+    const auto folder = HelpFolderFor(QApplication::applicationDirPath().toStdString());
+    return QString::fromStdString(folder.string());
 }
 
 void ShowHelpTopic(QWidget* parent, const std::string& topic) {

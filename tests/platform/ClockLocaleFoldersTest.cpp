@@ -82,6 +82,30 @@ TEST(Folders, ConfigAndDocumentsFoldersFollowXdgRules) {
     }
 }
 
+// The help pages are found beside a build's executable, in a source tree one level up, and under
+// the prefix of an installed program; a folder without index.html does not count.
+TEST(Folders, HelpPagesAreFoundBesideABuildAndUnderAnInstalledPrefix) {
+    const auto dir = test::ScratchDir("help-folders");
+    const auto page = [](const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "index.html") << "<html></html>";
+    };
+    std::filesystem::create_directories(dir / "usr" / "bin");
+    std::filesystem::create_directories(dir / "usr" / "share" / "verrandel" / "help");
+    EXPECT_EQ(HelpFolderFor(dir / "usr" / "bin"), dir / "usr" / "bin" / "help")
+        << "a folder without index.html is only the fallback";
+
+    page(dir / "usr" / "share" / "verrandel" / "help");
+    EXPECT_EQ(HelpFolderFor(dir / "usr" / "bin"), dir / "usr" / "share" / "verrandel" / "help");
+
+    page(dir / "build" / "help");
+    page(dir / "help");
+    std::filesystem::create_directories(dir / "build");
+    EXPECT_EQ(HelpFolderFor(dir / "build"), dir / "build" / "help") << "beside the executable first";
+    std::filesystem::remove_all(dir / "build" / "help");
+    EXPECT_EQ(HelpFolderFor(dir / "build"), dir / "help");
+}
+
 TEST(SystemInfo, OsReleaseNamePrefersPrettyName) {
     EXPECT_EQ(OsReleaseName("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
               "Debian GNU/Linux 12 (bookworm)");
